@@ -1,0 +1,106 @@
+# Build helpers shared by every area of the tree.
+
+# GCC 12 reports -Wrestrict and -Wstringop-overflow/-overread inside the
+# standard library's inlined string and vector code at -O2 (GCC bugs 105329,
+# 105651 and relatives); these are turned off, every other warning is an
+# error.
+set(LUM_WARNINGS -Wall -Wextra -Werror -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+
+function(lum_apply_options target)
+  target_compile_options(${target} PRIVATE ${LUM_WARNINGS})
+  if(LUM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# lum_add_library(name DIR dir [QT] [DEPS libs...] [EXCLUDE files...])
+# Every .cpp under DIR (not recursing into a qt/ subfolder unless QT is given
+# for that folder) becomes part of the library.
+function(lum_add_library name)
+  cmake_parse_arguments(ARG "QT" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources "${ARG_DIR}/${ex}")
+  endforeach()
+  if(NOT sources)
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    file(WRITE "${stub}" "// The area has no sources yet.\n")
+    set(sources "${stub}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  lum_apply_options(${name})
+endfunction()
+
+# lum_add_tests(DIR dir DEPS libs... [QT])
+# Each *_test.cpp is a GoogleTest executable; each *_qtest.cpp is a Qt Test
+# executable run on the offscreen platform.
+function(lum_add_tests)
+  cmake_parse_arguments(ARG "" "DIR;PREFIX" "DEPS" ${ARGN})
+  file(GLOB gtests CONFIGURE_DEPENDS "${ARG_DIR}/*_test.cpp")
+  foreach(src ${gtests})
+    get_filename_component(base "${src}" NAME_WE)
+    set(exe "${ARG_PREFIX}_${base}")
+    add_executable(${exe} "${src}")
+    target_link_libraries(${exe} PRIVATE ${ARG_DEPS} lum_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    lum_apply_options(${exe})
+    gtest_discover_tests(${exe}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+  file(GLOB qtests CONFIGURE_DEPENDS "${ARG_DIR}/*_qtest.cpp")
+  foreach(src ${qtests})
+    get_filename_component(base "${src}" NAME_WE)
+    set(exe "${ARG_PREFIX}_${base}")
+    add_executable(${exe} "${src}")
+    set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${exe} PRIVATE ${ARG_DEPS} lum_testsupport Qt6::Test)
+    lum_apply_options(${exe})
+    add_test(NAME ${exe} COMMAND ${exe})
+    set_tests_properties(${exe} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp"
+      TIMEOUT 600)
+  endforeach()
+endfunction()
+
+# lum_add_fuzzer(name source [DEPS libs...])
+# With clang and LUM_FUZZ, a libFuzzer + ASan + UBSan executable. Always, a
+# replay executable that feeds every file of fuzz/corpus/<name>/ to the same
+# entry point, registered with CTest.
+function(lum_add_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(LUM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(fuzz_${name} "${source}")
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  endif()
+  if(LUM_BUILD_TESTS)
+    add_executable(replay_${name} "${source}" "${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp")
+    target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
+    lum_apply_options(replay_${name})
+    add_test(NAME replay_${name}
+      COMMAND replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
+    set_tests_properties(replay_${name} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+  endif()
+endfunction()
+
+# lum_add_benchmarks(DIR dir DEPS libs...): each *_bench.cpp is a Google
+# Benchmark executable. They are built with the tests, not run by them.
+function(lum_add_benchmarks)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB benches CONFIGURE_DEPENDS "${ARG_DIR}/*_bench.cpp")
+  foreach(src ${benches})
+    get_filename_component(base "${src}" NAME_WE)
+    add_executable(${base} "${src}")
+    target_link_libraries(${base} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    lum_apply_options(${base})
+  endforeach()
+endfunction()
