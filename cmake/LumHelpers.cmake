@@ -4,10 +4,19 @@
 # standard library's inlined string and vector code at -O2 (GCC bugs 105329,
 # 105651 and relatives); these are turned off, every other warning is an
 # error.
-set(LUM_WARNINGS -Wall -Wextra -Werror -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+set(LUM_WARNINGS -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND LUM_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 
 function(lum_apply_options target)
   target_compile_options(${target} PRIVATE ${LUM_WARNINGS})
+  if(LUM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The libraries carry coverage instrumentation so the fuzzers see into
+    # the parsers, not only into their own entry points.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
   if(LUM_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -78,6 +87,7 @@ function(lum_add_fuzzer name source)
   if(LUM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(fuzz_${name} "${source}")
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_compile_options(fuzz_${name} PRIVATE ${LUM_WARNINGS})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   endif()
