@@ -1,0 +1,12 @@
+#pragma once
+// Raised by an archive reader for damage it cannot step over, such as a
+// member header of an unknown version in the middle of an HA archive. The
+// import run catches it and ends; everything else a reader meets ends only
+// the listing or the member at hand.
+#include <stdexcept>
+#include <string>
+
+class LumArchiveFailure : public std::runtime_error {
+public:
+    explicit LumArchiveFailure(const std::string& what) : std::runtime_error(what) {}
+};
