@@ -216,6 +216,8 @@ public:
     // inside one update bracket. Quality-only settings are stored only when
     // QualityRulesApply().
     void SetAll(const OptionValues& values);
+    // The same for every setting but Font Width.
+    void SetAllButFontWidth(const OptionValues& values);
 
 private:
     void Raise(ChangeFlag flags);
