@@ -1,0 +1,358 @@
+#include "settings/LumConfiguration.h"
+
+#include "platform/AtomicFileWrite.h"
+#include "platform/PlatformFile.h"
+#include "platform/SystemCodePage.h"
+#include "settings/FactoryReset.h"
+#include "settings/LumCatalogueWriter.h"
+#include "settings/LumInterfaceLanguage.h"
+#include "settings/LumOptions.h"
+#include "settings/OptionRecords.h"
+#include "storage/IoFailure.h"
+#include "storage/LumCrypt.h"
+#include "storage/WidePath.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// SaveTo's bytes appended to a vector.
+class VectorSink : public LumOptSink {
+public:
+    explicit VectorSink(std::vector<uint8_t>& out) : out_(out) {}
+    void Write(const void* bytes, uint32_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        out_.insert(out_.end(), p, p + length);
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+};
+
+// LoadFrom's bytes from a fixed range of memory, never past its end.
+class SpanSource : public LumOptSource {
+public:
+    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    void Read(void* buffer, uint32_t length) override
+    {
+        if (length > bytes_.size() - position_)
+            throw IoFailure("configuration tree runs past its end");
+        if (buffer != nullptr)
+            std::memcpy(buffer, bytes_.data() + position_, length);
+        position_ += length;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+    size_t position_ = 0;
+};
+
+std::vector<uint8_t> Digest(std::span<const uint8_t> bytes, long double seed)
+{
+    LumCrypt engine;
+    engine.BuildTable(seed);
+    engine.Begin(kDigestLength, kDigestPasses);
+    engine.Update(bytes.data(), bytes.size());
+    return engine.Finish();
+}
+
+// True when the last 16 bytes are the digest of everything before them.
+bool DigestMatches(std::span<const uint8_t> image, long double seed)
+{
+    const size_t body = image.size() - kDigestLength;
+    const std::vector<uint8_t> digest = Digest(image.first(body), seed);
+    return std::equal(digest.begin(), digest.end(), image.begin() + static_cast<std::ptrdiff_t>(body));
+}
+
+std::vector<uint8_t> Serialise(LumOpt& tree)
+{
+    std::vector<uint8_t> image;
+    VectorSink sink(image);
+    tree.SaveTo(sink);
+    const std::vector<uint8_t> digest = Digest(image, RecordSeed);
+    image.insert(image.end(), digest.begin(), digest.end());
+    return image;
+}
+
+// Rewrites an earlier-format image in the present format with its old
+// last-book name emptied. Raises IoFailure when its tree does not parse.
+std::vector<uint8_t> ConvertLegacy(std::span<const uint8_t> image)
+{
+    LumOpt legacy;
+    SpanSource source(image.first(image.size() - kDigestLength));
+    legacy.LoadLegacy(source);
+    legacy.SetChildText(ConfigRecord::LegacyLastBook, "");
+    return Serialise(legacy);
+}
+
+// Copies a record and everything under it, iteratively, so that a deep
+// tree from a file cannot exhaust the stack.
+void DeepCopy(LumOpt& from, LumOpt& to)
+{
+    struct Pending {
+        LumOpt* from;
+        LumOpt* to;
+    };
+    std::vector<Pending> stack{{&from, &to}};
+    while (!stack.empty()) {
+        const Pending p = stack.back();
+        stack.pop_back();
+        p.to->SetPayload(p.from->Payload(), p.from->PayloadSize());
+        for (LumOpt* child = p.from->First(); child != nullptr; child = p.from->Next(child))
+            stack.push_back({child, p.to->AddChild(child->Type())});
+    }
+}
+
+std::optional<int32_t> OptionalNumber(LumOpt& tree, uint32_t type)
+{
+    LumOpt* record = tree.FindChild(type);
+    if (record == nullptr)
+        return std::nullopt;
+    return record->GetNumber();
+}
+
+bool ReadFile(const std::u16string& path, std::vector<uint8_t>& image)
+{
+    const FileHandle handle = WideOpenFile(path, false);
+    if (handle == kInvalidFileHandle)
+        return false;
+    const int64_t size = PlatformFileSize(handle);
+    bool ok = size >= 0 && size <= LumConfiguration::kMaxFileSize;
+    if (ok) {
+        image.resize(static_cast<size_t>(size));
+        ok = size == 0 || PlatformReadAt(handle, image.data(), image.size(), 0);
+    }
+    PlatformCloseFile(handle);
+    return ok;
+}
+
+}  // namespace
+
+LumConfiguration::LumConfiguration(LumOptions& options, LumInterfaceLanguage& language)
+    : options_(options), language_(language), defaults_(FactoryOptionValues())
+{
+    importCodePage = SystemAnsiCodePage();
+}
+
+// ---- Loading ----
+
+ConfigurationLoad LumConfiguration::Load(const std::u16string& path)
+{
+    std::vector<uint8_t> image;
+    if (!WideFileExists(path)) {
+        FinishLoad(false);
+        return ConfigurationLoad::NoFile;
+    }
+    if (!ReadFile(path, image)) {
+        FinishLoad(false);
+        return ConfigurationLoad::Rejected;
+    }
+    const ConfigurationLoad result = LoadImage(image);
+    // The converted file replaces the old one the same way a save does; if
+    // that fails the old file stays and is converted again next time.
+    if (result == ConfigurationLoad::Converted)
+        WriteFileAtomically(path, image.data(), image.size());
+    return result;
+}
+
+ConfigurationLoad LumConfiguration::LoadImage(std::vector<uint8_t>& image)
+{
+    tree_.Clear();
+    if (image.size() <= kDigestSize) {
+        FinishLoad(false);
+        return ConfigurationLoad::Rejected;
+    }
+    bool converted = false;
+    try {
+        if (!DigestMatches(image, RecordSeed) && DigestMatches(image, TextSeed)) {
+            image = ConvertLegacy(image);
+            converted = true;
+        }
+        if (!DigestMatches(image, RecordSeed)) {
+            FinishLoad(false);
+            return ConfigurationLoad::Rejected;
+        }
+        SpanSource source(std::span<const uint8_t>(image).first(image.size() - kDigestSize));
+        tree_.LoadFrom(source);
+    } catch (const IoFailure&) {
+        // A tree that does not parse under a valid digest is treated like a
+        // damaged file: nothing of it is used.
+        tree_.Clear();
+        FinishLoad(false);
+        return ConfigurationLoad::Rejected;
+    }
+    bool profilesRead = false;
+    ReadTree(profilesRead);
+    FinishLoad(profilesRead);
+    return converted ? ConfigurationLoad::Converted : ConfigurationLoad::Loaded;
+}
+
+void LumConfiguration::ReadTree(bool& profilesRead)
+{
+    ReadAllOptionRecords(tree_, defaults_);
+    ReadSession();
+    if (LumOpt* record = tree_.FindChild(ConfigRecord::Profiles)) {
+        profiles_.LoadFrom(*record);
+        profilesRead = true;
+    }
+    if (LumOpt* record = tree_.FindChild(ConfigRecord::Authors))
+        ReadAuthors(*record);
+    if (LumOpt* record = tree_.FindChild(ConfigRecord::Shortcuts))
+        shortcuts_.LoadFrom(*record);
+}
+
+void LumConfiguration::ReadSession()
+{
+    if (tree_.FindChild(ConfigRecord::LastBook) != nullptr)
+        lastBook = tree_.GetChildWideText(ConfigRecord::LastBook, u"");
+    else
+        lastBook = DecodeCodePage(SystemAnsiCodePage(), tree_.GetChildText(ConfigRecord::LegacyLastBook, ""));
+
+    placement.mode = tree_.GetChildNumber(ConfigRecord::WindowMode, 0);
+    placement.left = tree_.GetChildNumber(ConfigRecord::WindowLeft, 0);
+    placement.top = tree_.GetChildNumber(ConfigRecord::WindowTop, 0);
+    placement.width = OptionalNumber(tree_, ConfigRecord::WindowWidth);
+    placement.height = OptionalNumber(tree_, ConfigRecord::WindowHeight);
+
+    previewLines = std::clamp(tree_.GetChildNumber(ConfigRecord::PreviewLines, kDefaultPreviewLines), 0,
+        kMaxPreviewLines);
+    if (const auto entry = OptionalNumber(tree_, ConfigRecord::LanguageEntry))
+        language_.SelectStoredEntry(*entry);
+    if (const auto codePage = OptionalNumber(tree_, ConfigRecord::ImportCodePage))
+        importCodePage = *codePage;
+}
+
+void LumConfiguration::ReadAuthors(LumOpt& record)
+{
+    for (LumOpt* child = record.First(); child != nullptr; child = record.Next(child)) {
+        const uint32_t size = child->PayloadSize();
+        if (size < 4)
+            continue;
+        const uint8_t* p = child->Payload();
+        AuthorRecord author;
+        author.kind = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+            uint32_t(p[3]) << 24);
+        // An odd trailing byte is not part of any UTF-16 unit.
+        for (uint32_t i = 4; i + 1 < size; i += 2)
+            author.text.push_back(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+        authors_.push_back(std::move(author));
+    }
+}
+
+void LumConfiguration::FinishLoad(bool profilesRead)
+{
+    shortcuts_.ApplyMenuShortcuts();
+    if (!profilesRead)
+        profiles_.CreatePresetProfiles();
+}
+
+// ---- Applying ----
+
+void LumConfiguration::ApplyDefaults()
+{
+    ApplyOptions(nullptr, true, {});
+}
+
+void LumConfiguration::ApplyBookOptions(LumOpt* bookNode, const std::function<void()>& readTitle)
+{
+    ApplyOptions(bookNode, false, readTitle);
+}
+
+void LumConfiguration::ApplyOptions(LumOpt* bookNode, bool allFields, const std::function<void()>& readTitle)
+{
+    options_.BeginUpdate();
+    options_.SetAutoScrollRunning(false);
+    options_.FireViewReset(false);
+    options_.SetRawAccess(true);
+
+    LumOpt* width = bookNode ? bookNode->FindChild(OptionRecord::FontWidth) : nullptr;
+    options_.SetProportional(width ? ReadFlagPayload(*width) : defaults_.proportional);
+    if (allFields)
+        options_.SetAllButFontWidth(defaults_);
+    LumOpt* formatting = bookNode ? bookNode->FindChild(OptionRecord::TextFormatting) : nullptr;
+    options_.SetTextFormatting(formatting ? static_cast<TextFormatting>(static_cast<uint8_t>(formatting->GetNumber()))
+                                          : defaults_.textFormatting);
+    if (readTitle)
+        readTitle();
+
+    options_.SetRawAccess(false);
+    options_.EndUpdate();
+}
+
+void LumConfiguration::ResetToFactory()
+{
+    ::ResetToFactory(options_, shortcuts_);
+}
+
+// ---- Saving ----
+
+void LumConfiguration::WriteAuthors(LumOpt& record) const
+{
+    uint32_t index = 0;
+    for (const AuthorRecord& author : authors_) {
+        std::vector<uint8_t> payload(4 + 2 * author.text.size());
+        const auto kind = static_cast<uint32_t>(author.kind);
+        for (int i = 0; i < 4; ++i)
+            payload[i] = static_cast<uint8_t>(kind >> (8 * i));
+        for (size_t i = 0; i < author.text.size(); ++i) {
+            payload[4 + 2 * i] = static_cast<uint8_t>(author.text[i] & 0xFF);
+            payload[5 + 2 * i] = static_cast<uint8_t>(author.text[i] >> 8);
+        }
+        record.AddChild(index++)->SetPayload(payload.data(), static_cast<uint32_t>(payload.size()));
+    }
+}
+
+void LumConfiguration::WriteTree()
+{
+    // Without a library to write it, the catalogue read at start is kept as
+    // it was, so a save never throws away what the library would reuse.
+    LumOpt keptCatalogue;
+    LumOpt* oldCatalogue = tree_.FindChild(ConfigRecord::Catalogue);
+    const bool keepCatalogue = catalogueWriter_ == nullptr && oldCatalogue != nullptr;
+    if (keepCatalogue)
+        DeepCopy(*oldCatalogue, keptCatalogue);
+
+    tree_.Clear();
+    WriteAllOptionRecords(tree_, options_.Stored());
+    tree_.SetChildNumber(ConfigRecord::ImportCodePage, importCodePage);
+    if (!lastBook.empty())
+        tree_.SetChildWideText(ConfigRecord::LastBook, lastBook);
+    tree_.SetChildNumber(ConfigRecord::WindowMode, placement.mode);
+    tree_.SetChildNumber(ConfigRecord::WindowLeft, placement.left);
+    tree_.SetChildNumber(ConfigRecord::WindowTop, placement.top);
+    if (placement.width)
+        tree_.SetChildNumber(ConfigRecord::WindowWidth, *placement.width);
+    if (placement.height)
+        tree_.SetChildNumber(ConfigRecord::WindowHeight, *placement.height);
+    tree_.SetChildNumber(ConfigRecord::PreviewLines, previewLines);
+    tree_.SetChildNumber(ConfigRecord::LanguageEntry, language_.SelectedEntry());
+    profiles_.SaveTo(*tree_.AddChild(ConfigRecord::Profiles));
+    if (!authors_.empty())
+        WriteAuthors(*tree_.AddChild(ConfigRecord::Authors));
+    shortcuts_.SaveTo(*tree_.AddChild(ConfigRecord::Shortcuts));
+    if (catalogueWriter_ != nullptr)
+        catalogueWriter_->SaveCatalogue(*tree_.AddChild(ConfigRecord::Catalogue));
+    else if (keepCatalogue)
+        DeepCopy(keptCatalogue, *tree_.AddChild(ConfigRecord::Catalogue));
+}
+
+std::vector<uint8_t> LumConfiguration::BuildImage()
+{
+    WriteTree();
+    return Serialise(tree_);
+}
+
+bool LumConfiguration::Save(const std::u16string& path)
+{
+    if (!savingAllowed_)
+        return false;
+    const std::vector<uint8_t> image = BuildImage();
+    const bool written = WriteFileAtomically(path, image.data(), image.size());
+    if (catalogueWriter_ != nullptr)
+        catalogueWriter_->CatalogueWritten();
+    if (!written)
+        throw IoFailure("the configuration file could not be written");
+    return true;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Global.cfg: the options in force at start (DefaultOptions), the window
+// placement, the interface language entry, the last book, the profiles, the
+// keyboard shortcuts, the author list and the library catalogue, as one
+// record tree followed by its 16-byte keyed digest.
+//
+// The file is read once at start and written once at the end. Writing goes
+// to a new file that replaces the old one only when it is complete and on
+// disk, so no moment of a save can leave the configuration lost.
+#include "settings/LumProfiles.h"
+#include "settings/LumShortcutTable.h"
+#include "settings/OptionValues.h"
+#include "settings/WindowPlacement.h"
+#include "storage/LumOpt.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class LumCatalogueWriter;
+class LumInterfaceLanguage;
+class LumOptions;
+
+namespace ConfigRecord {
+inline constexpr uint32_t ImportCodePage = 0x0003;
+inline constexpr uint32_t LegacyLastBook = 0x0006;
+inline constexpr uint32_t LanguageEntry = 0x0009;
+inline constexpr uint32_t PreviewLines = 0x0011;
+inline constexpr uint32_t LastBook = 0x0012;
+inline constexpr uint32_t WindowMode = 0x0020;
+inline constexpr uint32_t WindowLeft = 0x0021;
+inline constexpr uint32_t WindowTop = 0x0022;
+inline constexpr uint32_t WindowWidth = 0x0023;
+inline constexpr uint32_t WindowHeight = 0x0024;
+inline constexpr uint32_t Profiles = 0x0900;
+inline constexpr uint32_t Authors = 0x0901;
+inline constexpr uint32_t Catalogue = 0x0903;
+inline constexpr uint32_t Shortcuts = 0x0904;
+}  // namespace ConfigRecord
+
+// One entry of the remembered author list: its kind and its text.
+struct AuthorRecord {
+    int32_t kind = 0;
+    std::u16string text;
+
+    bool operator==(const AuthorRecord&) const = default;
+};
+
+// What a load found.
+enum class ConfigurationLoad : uint8_t {
+    NoFile,     // no Global.cfg: built-in defaults, preset profiles
+    Rejected,   // 16 bytes or less, a digest that matches under neither seed,
+                // or a tree that does not parse: nothing read
+    Loaded,
+    Converted,  // an earlier-format file, converted and read
+};
+
+class LumConfiguration {
+public:
+    static constexpr int32_t kDefaultPreviewLines = 10;
+    static constexpr int32_t kMaxPreviewLines = 24;
+    static constexpr size_t kDigestSize = 16;
+    // Larger files are not read: they cannot be a configuration this
+    // program wrote.
+    static constexpr int64_t kMaxFileSize = int64_t(1) << 30;
+
+    LumConfiguration(LumOptions& options, LumInterfaceLanguage& language);
+    LumConfiguration(const LumConfiguration&) = delete;
+    LumConfiguration& operator=(const LumConfiguration&) = delete;
+
+    // ---- What the file holds, as loaded and as the next save writes it ----
+    // The options in force at start; loading fills it, saving writes the
+    // live options instead.
+    OptionValues& Defaults() { return defaults_; }
+    // The whole tree as last loaded or saved; the library reads the
+    // catalogue (0x0903) from it.
+    LumOpt& Tree() { return tree_; }
+    LumProfiles& Profiles() { return profiles_; }
+    LumShortcutTable& Shortcuts() { return shortcuts_; }
+    std::vector<AuthorRecord>& Authors() { return authors_; }
+
+    // The book open at shutdown, a file name in the Books folder.
+    std::u16string lastBook;
+    SavedPlacement placement = SavedPlacement::WithoutConfiguration();
+    int32_t previewLines = kDefaultPreviewLines;
+    // The import preview's first code page and, at shutdown, the code page
+    // last confirmed there. Loading takes the stored value, so a run starts
+    // where the previous one ended; without one it is the system's ANSI
+    // code page.
+    int32_t importCodePage = 0;
+
+    // ---- Loading ----
+    ConfigurationLoad Load(const std::u16string& path);
+    // The same from a file image. An earlier-format image is converted in
+    // `image` (its old last-book name emptied); the caller that read it
+    // from a file writes it back.
+    ConfigurationLoad LoadImage(std::vector<uint8_t>& image);
+
+    // ---- Applying ----
+    // The defaults into the live options, every field, at the first showing.
+    void ApplyDefaults();
+    // After a book was opened: its Font Width and Text Formating records
+    // (else the defaults). `readTitle` runs inside the update bracket for
+    // the title display. The node may be null.
+    void ApplyBookOptions(LumOpt* bookNode, const std::function<void()>& readTitle = {});
+    // "Reset All Settings by Default".
+    void ResetToFactory();
+
+    // ---- Saving ----
+    // Until the main window's first showing has run, Save does nothing.
+    void SetSavingAllowed(bool allowed) { savingAllowed_ = allowed; }
+    bool SavingAllowed() const { return savingAllowed_; }
+    void SetCatalogueWriter(LumCatalogueWriter* writer) { catalogueWriter_ = writer; }
+    // Rebuilds the tree from the live state and replaces the file. Returns
+    // false when saving is not yet allowed; raises IoFailure, leaving the
+    // old file as it was, when the file cannot be written.
+    bool Save(const std::u16string& path);
+    // Rebuilds the tree and returns the file image (tree + digest).
+    std::vector<uint8_t> BuildImage();
+
+private:
+    void ApplyOptions(LumOpt* bookNode, bool allFields, const std::function<void()>& readTitle);
+    void ReadTree(bool& profilesRead);
+    void ReadSession();
+    void ReadAuthors(LumOpt& record);
+    void WriteTree();
+    void WriteAuthors(LumOpt& record) const;
+    void FinishLoad(bool profilesRead);
+
+    LumOptions& options_;
+    LumInterfaceLanguage& language_;
+    OptionValues defaults_;
+    LumOpt tree_;
+    LumProfiles profiles_;
+    LumShortcutTable shortcuts_;
+    std::vector<AuthorRecord> authors_;
+    LumCatalogueWriter* catalogueWriter_ = nullptr;
+    bool savingAllowed_ = false;
+};
