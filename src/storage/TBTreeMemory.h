@@ -4,7 +4,10 @@
 // containers at once: a record's children in type order and, optionally, in
 // a second order chosen by the caller. Nodes come from one process-wide
 // pool shared by every container.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 struct TBTreeNode;
 
@@ -43,9 +46,35 @@ public:
     bool Empty() const { return root_ == nullptr; }
     int ContainerIndex() const { return index_; }
 
+    // For tests and diagnostics: the node structure written as nested
+    // groups, a leaf as "(a b c)" and an internal node as
+    // "[child sep child sep child]", with each item named by `label`.
+    std::string Dump(const std::function<std::string(const TBTreeItem*)>& label) const;
+    // Checks every structural rule (node fill, uniform leaf depth, parent
+    // links, back-pointers, order). Returns an empty string when all hold,
+    // else the first broken rule; `count` receives the number of items.
+    std::string CheckStructure(size_t* count = nullptr) const;
+
 private:
-    // Implementation details are declared in TBTreeMemory.cpp's helpers.
     friend struct TBTreeAccess;
+
+    bool Before(const TBTreeItem* a, const TBTreeItem* b) const { return compare_(context_, a, b) < 0; }
+    TBTreeNode* Home(const TBTreeItem* item) const { return item->slot_[index_]; }
+    void SetHome(TBTreeItem* item, TBTreeNode* node) const { item->slot_[index_] = node; }
+
+    void PutLeaf(TBTreeNode* leaf, TBTreeItem* const* items, int count) const;
+    void PutInternal(TBTreeNode* node, TBTreeNode* const* children, TBTreeItem* const* separators,
+        int childCount) const;
+    void SetSeparator(TBTreeNode* node, int index, TBTreeItem* item) const;
+
+    void OverfullLeaf(TBTreeNode* leaf, TBTreeItem* const* five);
+    void InsertChild(TBTreeNode* left, TBTreeItem* separator, TBTreeNode* right);
+    void RepairLeaf(TBTreeNode* leaf);
+    void RemoveChild(TBTreeNode* parent, int childIndex, int separatorIndex);
+    void RepairInternal(TBTreeNode* node, TBTreeNode* onlyChild);
+    TBTreeItem* SetCursor(TBTreeNode* node, int slot);
+    TBTreeItem* AfterLeaf(TBTreeNode* leaf);
+
     TBTreeNode* root_ = nullptr;
     int index_;
     TBTreeCompare compare_;
