@@ -1,0 +1,146 @@
+#include "layout/LumRowOps.h"
+
+#include "layout/LumPixelTables.h"
+
+#include <cstring>
+
+namespace LumRowOps {
+
+void GrayInPlace(uint8_t* row, int pixels)
+{
+    const uint8_t* gray = LumPixelTables::Instance().GrayTable();
+    // Output byte i comes from bytes 3i..3i+2, never behind the write
+    // position, so one forward pass is safe in place.
+    for (int i = 0; i < pixels; ++i) {
+        const uint8_t* p = row + 3 * i;
+        row[i] = gray[p[0] + p[1] + p[2]];
+    }
+}
+
+template <int A>
+static void AddFixed(uint32_t* acc, const uint8_t* row, int outWidth)
+{
+    for (int j = 0; j < outWidth; ++j) {
+        uint32_t s = 0;
+        for (int k = 0; k < A; ++k)
+            s += row[j * A + k];
+        acc[j] += s;
+    }
+}
+
+template <int A>
+static void SubtractFixed(uint32_t* acc, const uint8_t* row, int outWidth)
+{
+    for (int j = 0; j < outWidth; ++j) {
+        uint32_t s = 0;
+        for (int k = 0; k < A; ++k)
+            s += row[j * A + k];
+        acc[j] -= s;
+    }
+}
+
+void AddSamples(uint32_t* acc, const uint8_t* row, int outWidth, int a)
+{
+    switch (a) {
+    case 1: AddFixed<1>(acc, row, outWidth); break;
+    case 2: AddFixed<2>(acc, row, outWidth); break;
+    case 3: AddFixed<3>(acc, row, outWidth); break;
+    case 4: AddFixed<4>(acc, row, outWidth); break;
+    default:
+        for (int j = 0; j < outWidth; ++j)
+            for (int k = 0; k < a; ++k)
+                acc[j] += row[j * a + k];
+    }
+}
+
+void SubtractSamples(uint32_t* acc, const uint8_t* row, int outWidth, int a)
+{
+    switch (a) {
+    case 1: SubtractFixed<1>(acc, row, outWidth); break;
+    case 2: SubtractFixed<2>(acc, row, outWidth); break;
+    case 3: SubtractFixed<3>(acc, row, outWidth); break;
+    case 4: SubtractFixed<4>(acc, row, outWidth); break;
+    default:
+        for (int j = 0; j < outWidth; ++j)
+            for (int k = 0; k < a; ++k)
+                acc[j] -= row[j * a + k];
+    }
+}
+
+void DivideInto(uint8_t* out, const uint32_t* acc, int outWidth, uint32_t divisor)
+{
+    int j = 0;
+    // Text rows are mostly empty: four sums at a time are tested for zero.
+    for (; j + 4 <= outWidth; j += 4) {
+        if ((acc[j] | acc[j + 1] | acc[j + 2] | acc[j + 3]) == 0) {
+            std::memset(out + j, 0, 4);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k)
+            out[j + k] = uint8_t(acc[j + k] / divisor);
+    }
+    for (; j < outWidth; ++j)
+        out[j] = acc[j] == 0 ? 0 : uint8_t(acc[j] / divisor);
+}
+
+void BlendCoverage(uint8_t* bgr, const uint8_t* coverage, int pixels, uint32_t colour)
+{
+    const uint8_t cb = uint8_t(colour >> 16);
+    const uint8_t cg = uint8_t(colour >> 8);
+    const uint8_t cr = uint8_t(colour);
+    int i = 0;
+    while (i < pixels) {
+        // Skip empty coverage eight pixels at a time.
+        if (i + 8 <= pixels) {
+            uint64_t eight;
+            std::memcpy(&eight, coverage + i, 8);
+            if (eight == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned a = coverage[i];
+        uint8_t* p = bgr + 3 * i;
+        if (a == 255) {
+            p[0] = cb;
+            p[1] = cg;
+            p[2] = cr;
+        } else if (a != 0) {
+            p[0] = BlendByte(p[0], cb, a);
+            p[1] = BlendByte(p[1], cg, a);
+            p[2] = BlendByte(p[2], cr, a);
+        }
+        ++i;
+    }
+}
+
+void Fill(uint8_t* bgr, int pixels, uint32_t colour)
+{
+    if (pixels <= 0)
+        return;
+    const uint8_t px[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
+    std::memcpy(bgr, px, 3);
+    // Doubling copies fill the row in a logarithmic number of memcpy calls.
+    size_t done = 3;
+    const size_t total = size_t(pixels) * 3;
+    while (done < total) {
+        const size_t n = done < total - done ? done : total - done;
+        std::memcpy(bgr + done, bgr, n);
+        done += n;
+    }
+}
+
+void Mirror(uint8_t* bgr, int pixels)
+{
+    for (int i = 0, j = pixels - 1; i < j; ++i, --j) {
+        uint8_t* a = bgr + 3 * i;
+        uint8_t* b = bgr + 3 * j;
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t t = a[k];
+            a[k] = b[k];
+            b[k] = t;
+        }
+    }
+}
+
+}  // namespace LumRowOps
