@@ -4,6 +4,7 @@
 // configuration file are such trees, saved in a compact serialised form.
 #include "storage/TBTreeMemory.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,12 @@ private:
 
 class LumOpt : public TBTreeItem {
 public:
+    // LoadFrom and LoadLegacy refuse records nested deeper than this: the
+    // program's own trees are a few levels deep, and a crafted file of
+    // endless nesting must end in IoFailure, not in exhausted memory or a
+    // consumer's recursion running off the stack.
+    static constexpr size_t kMaxLoadDepth = 256;
+
     // A root record: no parent, its own search key.
     LumOpt();
     ~LumOpt() override;
@@ -104,6 +111,10 @@ public:
 private:
     LumOpt(LumOpt* parent, uint32_t type);
     void ReplacedPayload();
+    LumOpt* FindFirstAtLeast(uint32_t type);
+    void AdoptPayload(std::unique_ptr<uint8_t[]> bytes, uint32_t size);
+    static int TypeOrder(void* context, const TBTreeItem* a, const TBTreeItem* b);
+    static void ReadPayload(LumOpt& record, LumOptSource& source, uint32_t size);
 
     LumOpt* parent_ = nullptr;
     std::unique_ptr<TBTreeMemory> children_;
