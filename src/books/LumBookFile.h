@@ -37,6 +37,16 @@ enum class LumBookOpenResult {
 // Opened.
 std::string_view LumBookOpenMessageKey(LumBookOpenResult result);
 
+enum class LumBookAccess {
+    // The reading view's access: the file stays writable, headings found at
+    // open and recovered records are written back.
+    ReadWrite,
+    // For tools that only look: nothing is ever written, headings of a book
+    // without them are found in memory, and a damaged record area is
+    // reported (Corrupted) instead of being replaced.
+    ReadOnly,
+};
+
 // One detected heading: a paragraph index and the number of its words.
 struct LumHeading {
     uint32_t paragraph = 0;
@@ -63,16 +73,18 @@ public:
     // but the record digest does not, fresh default records are written
     // instead of refusing the book (see RecordsRecovered). After a failure
     // no book is open.
-    LumBookOpenResult Open(const std::u16string& path, LumProgressSink* progress = nullptr);
+    LumBookOpenResult Open(const std::u16string& path, LumProgressSink* progress = nullptr,
+        LumBookAccess access = LumBookAccess::ReadWrite);
 
     // Writes the reading state into the record area: the position and its
     // vertical place as the view computed them, the font width, the text
     // formatting, and the bookmark list; then RewriteRecords. Does nothing
-    // when no book is open. Raises IoFailure.
+    // when no book is open or it was opened read-only. Raises IoFailure.
     void SaveState(int32_t position, int32_t positionY, int32_t formatting, bool proportional);
 
     // Detaches the file, empties the bookmark list and forgets the book's
-    // name. Does not save.
+    // name. Does not save. Raises IoFailure when the system refuses to
+    // close the file (the book is forgotten all the same).
     void Close();
 
     bool IsOpen() const { return file_.IsAttached(); }
@@ -112,9 +124,12 @@ public:
 
 private:
     LumBookOpenResult OpenAttached(LumProgressSink* progress);
+    void LoadRecords(bool recordsIntact, LumProgressSink* progress);
     bool LoadTables();
-    void WriteDefaultRecords();
+    void BuildDefaultRecords();
     void TakeBookmarks();
+    // Closes the file without reporting a failure and forgets the book.
+    void Detach();
 
     LumFile file_;
     LumBookHeader header_;
@@ -125,4 +140,5 @@ private:
     std::u16string name_;
     std::u16string path_;
     bool recordsRecovered_ = false;
+    LumBookAccess access_ = LumBookAccess::ReadWrite;
 };

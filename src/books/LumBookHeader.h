@@ -3,6 +3,9 @@
 // before it trusts any offset in it.
 #include <array>
 #include <cstdint>
+#include <vector>
+
+class LumFile;
 
 struct LumBookHeader {
     static constexpr uint32_t kSize = 40;
@@ -29,4 +32,10 @@ struct LumBookHeader {
     static LumBookHeader ForLayout(uint32_t textEnd, uint32_t paragEntries, uint32_t lineEntries);
 
     uint32_t TextEnd() const { return paragTableOffset; }
+
+    // Reads a table of `count` 32-bit offsets at `position` and checks that
+    // they never decrease and stay inside the text area. A crafted file can
+    // carry a valid digest, so no offset is trusted before this check.
+    // False when the check fails; raises IoFailure when the read does.
+    bool ReadTable(LumFile& file, int64_t position, uint32_t count, std::vector<uint32_t>& table) const;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// Heading detection: marks short, title-like paragraphs ("CHAPTER 12",
+// "IV. 1812", "2") so that the view can colour them. A paragraph is a
+// heading when its first source line holds at most five words, its last
+// word does not end a sentence, and it is not a lone word without a digit
+// or a dialogue line without one.
+#include <cstdint>
+#include <vector>
+
+class LumFile;
+class LumOpt;
+class LumProgress;
+
+// Replaces RecHeadings of the node with one child per heading paragraph
+// (type = paragraph index, number = its word count), reading the text
+// through the paragraph table of the attached book file, then rewrites the
+// record area. Progress for paragraph i is base + i * span / (entries - 1).
+void DetectHeadings(LumFile& file, LumOpt& node, const std::vector<uint32_t>& paragIndex, int64_t progressBase,
+    int64_t progressSpan, LumProgress* progress);
+
+// The same without writing: only the node's RecHeadings is replaced.
+void FindHeadings(LumFile& file, LumOpt& node, const std::vector<uint32_t>& paragIndex, int64_t progressBase,
+    int64_t progressSpan, LumProgress* progress);
+
+// The word count of paragraph [start, end) when it is a heading, else 0.
+int32_t HeadingWords(LumFile& file, uint32_t start, uint32_t end);

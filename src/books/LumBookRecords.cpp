@@ -1,0 +1,22 @@
+#include "books/LumBookRecords.h"
+
+#include "storage/LumCrypt.h"
+#include "storage/LumFile.h"
+#include "storage/LumOpt.h"
+
+uint32_t ReadRecordOffset(LumFile& file)
+{
+    uint8_t bytes[4];
+    file.Read(bytes, 4, 36);
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+void RewriteRecords(LumFile& file, LumOpt& node)
+{
+    const int64_t recordOffset = ReadRecordOffset(file);
+    file.Truncate(recordOffset);
+    FileSink sink(file, recordOffset);
+    node.SaveTo(sink);
+    file.WriteDigest(kDigestLength, kDigestPasses, RecordSeed, recordOffset, sink.Position());
+    file.Flush();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Converts a decoded text into a book file: scans the source lines, finds
+// the paragraphs, writes the items, the two tables, the header and the text
+// digest, builds the fresh records and detects headings.
+#include <cstdint>
+#include <string>
+
+class LumCharSource;
+class LumProgressSink;
+
+// The largest book file that may be written: every offset in a book must
+// be readable through LumFile, which reads the first 2 GiB of a file.
+inline constexpr int64_t kBookSizeLimit = int64_t(1) << 31;
+
+enum class LumWriteResult {
+    Written,
+    // The source is larger than LumFile can read, or the book would pass
+    // the request's size limit; nothing was written.
+    TooLarge,
+};
+
+struct LumWriteRequest {
+    // Every source line starts a paragraph ("Every line - new paragraph").
+    bool everyLineParagraph = false;
+    std::u16string bookPath;
+    // Size of the source file as the user knows it (RecSourceSize; -1 when
+    // unknown) and its name without folder (RecSourceName).
+    int64_t sourceSize = 0;
+    std::u16string sourceName;
+    // The largest book file that may be written.
+    int64_t sizeLimit = kBookSizeLimit;
+};
+
+class LumBookWriter {
+public:
+    // Book files are written through 32 KiB clusters, three of them.
+    static constexpr int kClusterBits = 15;
+    static constexpr int kClusterCount = 3;
+
+    // The source is read twice from position 0. Progress runs to 4 times
+    // the source's size: the scan, the items (two shares), the headings.
+    // An I/O failure removes the partly written book and raises IoFailure.
+    static LumWriteResult WriteBook(LumCharSource& source, const LumWriteRequest& request, LumProgressSink* progress);
+};
