@@ -37,7 +37,19 @@ public:
         Skip(n);
         return v;
     }
-    bool Overrun() const { return consumed_ > totalBits_; }
+    uint32_t GetBit()
+    {
+        if (count_ == 0)
+            Refill();
+        const auto bit = uint32_t(buffer_ >> 63);
+        buffer_ <<= 1;
+        --count_;
+        ++consumed_;
+        return bit;
+    }
+    // True once more bits were taken than the range holds, beyond
+    // `slackBits` of look-ahead that a decoder keeps in its registers.
+    bool Overrun(uint64_t slackBits = 0) const { return consumed_ > totalBits_ + slackBits; }
     uint64_t ConsumedBits() const { return consumed_; }
 
 private:

@@ -37,6 +37,7 @@ constexpr int kLengthTableBits = 12;
 constexpr int kAlignedTableBits = 7;
 constexpr uint32_t kMaxCallTranslations = 32768;
 constexpr uint8_t kCallOpcode = 0xE8;
+constexpr uint32_t kFrameSize = 32768;
 
 uint32_t ReadU32LE(const uint8_t* p)
 {
@@ -86,6 +87,7 @@ void LumLZX::Reset()
     blockType_ = BlockType::None;
     blockRemaining_ = 0;
     blockLength_ = 0;
+    pending_ = 0;
     mainLengths_.fill(0);
     lengthLengths_.fill(0);
 }
@@ -103,8 +105,8 @@ bool LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* outpu
 {
     if (windowSize_ == 0)
         return true;
+    size_t produced = DeliverPending(output, outLength);
     LzxBitReader bits(input, inputLength);
-    size_t produced = 0;
     while (produced < outLength) {
         if (blockRemaining_ == 0) {
             if (blockType_ == BlockType::Uncompressed && (blockLength_ & 1) != 0)
@@ -120,20 +122,43 @@ bool LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* outpu
                 return true;
             continue;
         }
+        // Runs stop at frame boundaries, where the writer pads the stream
+        // to a whole 16-bit word. Only the last run of the call may let a
+        // match reach beyond it; the surplus opens the next call.
+        const uint32_t frameLeft = kFrameSize - windowPosition_ % kFrameSize;
         const uint32_t run = uint32_t(std::min<size_t>(
-            {size_t(blockRemaining_), outLength - produced, size_t(windowSize_ - windowPosition_)}));
+            {size_t(blockRemaining_), outLength - produced, size_t(windowSize_ - windowPosition_), size_t(frameLeft)}));
         const uint32_t start = windowPosition_;
-        const bool failed = blockType_ == BlockType::Uncompressed ? CopyStored(bits, run) : DecodeRun(bits, run);
+        const uint32_t limit = run == outLength - produced ? std::min(blockRemaining_, windowSize_ - start) : run;
+        const bool failed =
+            blockType_ == BlockType::Uncompressed ? CopyStored(bits, run) : DecodeRun(bits, run, limit);
         if (failed || bits.Overrun())
             return true;
+        const uint32_t decoded = windowPosition_ - start;
         std::memcpy(output + produced, window_.data() + start, run);
         produced += run;
-        blockRemaining_ -= run;
+        blockRemaining_ -= decoded;
+        pending_ = decoded - run;
+        if (windowPosition_ % kFrameSize == 0)
+            bits.AlignToWord();
         if (windowPosition_ == windowSize_)
             WrapWindow();
     }
     TranslateCalls(output, outLength);
     return false;
+}
+
+size_t LumLZX::DeliverPending(uint8_t* output, size_t outLength)
+{
+    const uint32_t mask = windowSize_ - 1;
+    const size_t count = std::min<size_t>(pending_, outLength);
+    uint32_t from = (windowPosition_ - pending_) & mask;
+    for (size_t i = 0; i < count; ++i) {
+        output[i] = window_[from];
+        from = (from + 1) & mask;
+    }
+    pending_ -= uint32_t(count);
+    return count;
 }
 
 bool LumLZX::ReadBlockHeader(LzxBitReader& bits)
@@ -254,11 +279,14 @@ bool LumLZX::ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset)
     return false;
 }
 
-bool LumLZX::DecodeRun(LzxBitReader& bits, uint32_t run)
+// Decodes at least `run` bytes into the window; the last match may reach
+// up to `limit` bytes (writers let a match run over the end of the data).
+bool LumLZX::DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit)
 {
     uint8_t* window = window_.data();
     const uint32_t mask = windowSize_ - 1;
     const uint32_t end = windowPosition_ + run;
+    const uint32_t stop = windowPosition_ + limit;
     uint32_t pos = windowPosition_;
     while (pos < end) {
         const int symbol = mainTree_.Decode(bits);
@@ -278,11 +306,7 @@ bool LumLZX::DecodeRun(LzxBitReader& bits, uint32_t run)
         }
         length += kMinMatch;
         uint32_t offset = 0;
-        if (ReadMatchOffset(bits, code >> 3, offset) || bits.Overrun())
-            return true;
-        // A match never runs past the output asked for: pieces of a LIT
-        // section end at window boundaries, where matches must end too.
-        if (length > end - pos)
+        if (ReadMatchOffset(bits, code >> 3, offset) || bits.Overrun() || length > stop - pos)
             return true;
         uint32_t from = (pos - offset) & mask;
         if (offset >= length && from + length <= windowSize_) {

@@ -32,7 +32,7 @@ public:
 
     // Produces exactly outLength bytes from the input, continuing the current
     // block. True on any damage: bad block type, bad tree lengths, a match
-    // that reaches outside the requested output, or input that runs out.
+    // that runs over its block or the window's end, or input that runs out.
     bool Decompress(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outLength);
 
     int WindowBits() const { return windowBits_; }
@@ -51,9 +51,10 @@ private:
 
     bool ReadBlockHeader(LzxBitReader& bits);
     bool ReadLengths(LzxBitReader& bits, uint8_t* lengths, int first, int last);
-    bool DecodeRun(LzxBitReader& bits, uint32_t run);
+    bool DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit);
     bool CopyStored(LzxBitReader& bits, uint32_t run);
     bool ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset);
+    size_t DeliverPending(uint8_t* output, size_t outLength);
     void TranslateCalls(uint8_t* output, size_t length);
     void WrapWindow();
 
@@ -68,6 +69,9 @@ private:
     BlockType blockType_ = BlockType::None;
     uint32_t blockRemaining_ = 0;
     uint32_t blockLength_ = 0;
+    // Bytes a match decoded beyond the output of the last call; they open
+    // the output of the next one.
+    uint32_t pending_ = 0;
     int32_t callFileSize_ = 0;     // E8 translation: the declared file size
     int32_t callPosition_ = 0;     // E8 translation: output position so far
     bool callsStarted_ = false;    // E8 translation switched on by the trees

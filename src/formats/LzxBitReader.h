@@ -56,6 +56,10 @@ public:
     // reader is then in byte mode (nothing buffered).
     void AlignForBytes() { SetBytePosition(size_t((ConsumedBits() / 16 + 1) * 2)); }
 
+    // Drops the bits left of the current 16-bit word (none when the stream
+    // stands on a word boundary).
+    void AlignToWord() { Remove(bitsLeft_ % 16); }
+
     // Byte access for the stored parts of the stream; valid only in byte
     // mode, that is right after AlignForBytes or SetBytePosition.
     size_t BytePosition() const { return position_; }

@@ -1,0 +1,25 @@
+#pragma once
+// Unpacks a LIT book into a folder: the package document as an OPF file
+// and the HTML items of the book's reading order (manifest group 0) as
+// HTML files, with the title and the author taken from the package. This
+// is what the companion's "convert" command does with a LIT book.
+#include <string>
+#include <vector>
+
+struct LitBookConversion {
+    std::u16string title;
+    std::u16string author;
+    std::u16string packagePath;
+    std::vector<std::u16string> itemPaths;
+};
+
+// Whether an item's media type names an HTML document: "text/html", or the
+// "application/xhtml+xml" that today's writers give every HTML item
+// (compared without regard to case).
+bool IsLitHtmlItem(const std::u16string& mediaType);
+
+// True on failure, with a message for the user in `error`: the book cannot
+// be opened or is damaged, its package is missing, or an HTML item cannot
+// be decoded or written. Files written before a failure stay.
+bool ConvertLitBook(const std::u16string& litPath, const std::u16string& folder, LitBookConversion& result,
+    std::string& error);
