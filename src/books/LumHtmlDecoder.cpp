@@ -1,0 +1,388 @@
+#include "books/LumHtmlDecoder.h"
+
+#include "books/LumHtmlEntities.h"
+#include "books/LumPlainDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr char16_t kLineFeed = u'\n';
+// A reference name longer than any in the table can only be a number with
+// many leading zeros; past this length it is kept as written.
+constexpr size_t kMaxReferenceName = 64;
+// No tag name the decoder looks for is longer than this.
+constexpr size_t kMaxTagWord = 16;
+
+// The tags that end a line, compared in capitals.
+constexpr std::array<std::u16string_view, 38> kLineBreakingTags = {
+    u"P", u"BR", u"HTML", u"HEAD", u"BODY", u"CENTER", u"/CENTER", u"BLINK", u"/BLINK", u"DL", u"/DL",
+    u"UL", u"/UL", u"OL", u"/OL", u"TABLE", u"/TABLE", u"FORM", u"/FORM", u"DD", u"TH", u"TD", u"TR",
+    u"LI", u"H1", u"/H1", u"H2", u"/H2", u"H3", u"/H3", u"H4", u"/H4", u"H5", u"/H5", u"H6", u"/H6",
+    u"STYLE", u"/STYLE",
+};
+
+bool IsLineBreakingTag(std::u16string_view word)
+{
+    return std::find(kLineBreakingTags.begin(), kLineBreakingTags.end(), word) != kLineBreakingTags.end();
+}
+
+char16_t ToCapital(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+int DigitValue(char16_t c, int base)
+{
+    int value = 99;
+    if (c >= u'0' && c <= u'9')
+        value = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+        value = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+        value = c - u'A' + 10;
+    return value < base ? value : -1;
+}
+
+// The value of a numeric reference after '#': an optional sign, then
+// decimal digits, or hexadecimal ones after "x", "X", "0x", "0X" or "$".
+// Anything else, and any value outside a signed 32-bit integer, gives 0.
+int64_t NumericReferenceValue(std::u16string_view text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    int base = 10;
+    const std::u16string_view rest = text.substr(i);
+    if (rest.size() >= 2 && rest[0] == u'0' && (rest[1] == u'x' || rest[1] == u'X')) {
+        base = 16;
+        i += 2;
+    } else if (!rest.empty() && (rest[0] == u'x' || rest[0] == u'X' || rest[0] == u'$')) {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size())
+        return 0;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i], base);
+        if (digit < 0)
+            return 0;
+        value = value * base + digit;
+        if (value > int64_t(UINT32_MAX))
+            return 0;
+    }
+    if (base == 10 && value > INT32_MAX)
+        return 0;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+// Collects what one tag says while its text is read: the words, split at
+// white space outside double quotes, and the effects that apply once the
+// whole tag is known.
+class LumHtmlDecoder::TagReader {
+public:
+    bool breaksLine = false;
+    bool titleOpens = false;
+    // +1 when the tag opens a style sheet, -1 when it closes one.
+    int styleChange = 0;
+
+    // Feeds one character of the tag text; returns a finished word (in
+    // capitals) or an empty view.
+    std::u16string_view Feed(char16_t c)
+    {
+        if (c == u'"')
+            inQuotes_ = !inQuotes_;
+        if (c <= u' ' && !inQuotes_)
+            return Finish();
+        if (word_.size() < kMaxTagWord)
+            word_.push_back(ToCapital(c));
+        else
+            tooLong_ = true;
+        return {};
+    }
+
+    std::u16string_view Finish()
+    {
+        finished_.clear();
+        if (!word_.empty() && !tooLong_)
+            finished_.swap(word_);
+        word_.clear();
+        tooLong_ = false;
+        // "<BR/>" is "<BR>" written as XML.
+        if (finished_.size() > 1 && finished_.back() == u'/')
+            finished_.pop_back();
+        return finished_;
+    }
+
+private:
+    std::u16string word_;
+    std::u16string finished_;
+    bool inQuotes_ = false;
+    bool tooLong_ = false;
+};
+
+LumHtmlDecoder::LumHtmlDecoder(LumPlainDecoder& raw)
+    : raw_(raw)
+    , text_(kChunkSize)
+{
+}
+
+void LumHtmlDecoder::Reset()
+{
+    text_.Clear();
+    rawPosition_ = 0;
+    inPre_ = false;
+    spacePending_ = false;
+    breakEmitted_ = false;
+    inStyle_ = false;
+    titleStart_ = -1;
+    title_.clear();
+}
+
+int64_t LumHtmlDecoder::Size() const
+{
+    return raw_.Size();
+}
+
+char16_t LumHtmlDecoder::DecodeHtml(int64_t& position)
+{
+    const auto wanted = uint64_t(std::max<int64_t>(position, 0));
+    while (DecodedLength() <= wanted && RawRemains())
+        DecodeStep();
+    if (DecodedLength() <= wanted) {
+        // The text has ended. Markup after the last visible character
+        // decodes to nothing, so the position must still reach the size
+        // here, or a reader looping up to the size would never stop.
+        position = std::max(position, Size());
+        return 0;
+    }
+    char16_t unit = 0;
+    text_.ReadAt(&unit, wanted * 2, sizeof unit);
+    position = int64_t(wanted) + 1;
+    if (uint64_t(position) == DecodedLength() && !RawRemains())
+        position = Size();
+    return unit;
+}
+
+bool LumHtmlDecoder::RawRemains() const
+{
+    return rawPosition_ < raw_.Size();
+}
+
+char16_t LumHtmlDecoder::ReadRaw()
+{
+    return raw_.DecodePlain(rawPosition_);
+}
+
+void LumHtmlDecoder::Append(char16_t unit)
+{
+    text_.Append(&unit, sizeof unit);
+}
+
+void LumHtmlDecoder::AppendText(std::u16string_view text)
+{
+    text_.Append(text.data(), text.size() * sizeof(char16_t));
+}
+
+void LumHtmlDecoder::UpdateFrozen()
+{
+    // Style sheets are not text; the title is shown in the library, not as
+    // the first line of the book.
+    text_.SetFrozen(inStyle_ || titleStart_ >= 0);
+}
+
+void LumHtmlDecoder::DecodeStep()
+{
+    while (RawRemains()) {
+        const int64_t start = rawPosition_;
+        const char16_t c = ReadRaw();
+        if (c == LumPlainDecoder::kEndOfText && !RawRemains())
+            return;
+        if (c == u'<') {
+            spacePending_ = false;
+            if (ParseTag(start) && !breakEmitted_) {
+                breakEmitted_ = true;
+                Append(kLineFeed);
+                return;
+            }
+        } else if (c == u'&') {
+            spacePending_ = false;
+            ParseEntity();
+        } else if (titleStart_ >= 0) {
+            // The title's characters are the library's, not the book's:
+            // they leave no trace in the text, not even in its spacing.
+            continue;
+        } else if (c > u' ') {
+            Append(c);
+            spacePending_ = false;
+            breakEmitted_ = false;
+            return;
+        } else if (inPre_) {
+            Append(c);
+            breakEmitted_ = false;
+            return;
+        } else if (!spacePending_) {
+            spacePending_ = true;
+            Append(c == u' ' || c == u'\t' ? c : u' ');
+            return;
+        }
+    }
+}
+
+bool LumHtmlDecoder::ParseTag(int64_t tagStart)
+{
+    TagReader tag;
+    std::u16string head;
+    bool comment = false;
+    char16_t last = 0;
+    char16_t beforeLast = 0;
+    while (RawRemains()) {
+        const char16_t c = ReadRaw();
+        if (c == LumPlainDecoder::kEndOfText && !RawRemains())
+            break;
+        // A comment goes on over further '>' until its text ends in "--".
+        if (c == u'>' && (!comment || (last == u'-' && beforeLast == u'-')))
+            break;
+        if (head.size() < 3) {
+            head.push_back(c);
+            comment = head == u"!--";
+        }
+        beforeLast = last;
+        last = c;
+        if (!comment)
+            ApplyTagWord(tag.Feed(c), tagStart, tag);
+    }
+    if (comment)
+        return false;
+    ApplyTagWord(tag.Finish(), tagStart, tag);
+    if (tag.titleOpens)
+        titleStart_ = rawPosition_;
+    if (tag.breaksLine) {
+        if (tag.styleChange != 0)
+            inStyle_ = tag.styleChange > 0;
+        // A line-breaking tag inside the title means the title was never
+        // closed; it is given up so the text after it is not lost.
+        titleStart_ = -1;
+    }
+    UpdateFrozen();
+    return tag.breaksLine;
+}
+
+void LumHtmlDecoder::ApplyTagWord(std::u16string_view word, int64_t tagStart, TagReader& tag)
+{
+    if (word.empty())
+        return;
+    if (word == u"PRE") {
+        if (!inPre_) {
+            inPre_ = true;
+            Append(kPreformattedStart);
+        }
+    } else if (word == u"/PRE") {
+        if (inPre_) {
+            inPre_ = false;
+            Append(kPreformattedEnd);
+        }
+    } else if (word == u"TITLE") {
+        if (titleStart_ < 0)
+            tag.titleOpens = true;
+    } else if (word == u"/TITLE") {
+        if (titleStart_ >= 0)
+            CaptureTitle(tagStart);
+        else if (tag.titleOpens)
+            title_.clear();
+        titleStart_ = -1;
+        tag.titleOpens = false;
+    }
+    if (IsLineBreakingTag(word)) {
+        tag.breaksLine = true;
+        if (word == u"STYLE")
+            tag.styleChange = 1;
+        else if (word == u"/STYLE")
+            tag.styleChange = -1;
+    }
+}
+
+void LumHtmlDecoder::CaptureTitle(int64_t end)
+{
+    title_.clear();
+    int64_t position = titleStart_;
+    while (position < end && title_.size() < kMaxTitleLength) {
+        const int64_t before = position;
+        const char16_t c = raw_.DecodePlain(position);
+        if (position == before)
+            break;
+        title_.push_back(c);
+    }
+}
+
+void LumHtmlDecoder::ParseEntity()
+{
+    std::u16string name;
+    bool terminated = false;
+    while (RawRemains()) {
+        const char16_t c = ReadRaw();
+        if (c == LumPlainDecoder::kEndOfText && !RawRemains())
+            break;
+        if (c == u';') {
+            terminated = true;
+            break;
+        }
+        if (c == u' ') {
+            Append(u'&');
+            AppendText(name);
+            Append(u' ');
+            return;
+        }
+        name.push_back(c);
+        if (name.size() > kMaxReferenceName) {
+            // Too long to be a reference: it is text as written, read on
+            // up to the ';' or space that would have ended it.
+            Append(u'&');
+            AppendText(name);
+            while (RawRemains()) {
+                const char16_t next = ReadRaw();
+                if (next == LumPlainDecoder::kEndOfText && !RawRemains())
+                    break;
+                Append(next);
+                if (next == u';' || next == u' ')
+                    break;
+            }
+            return;
+        }
+    }
+    if (!terminated) {
+        // The input ended inside the reference: keep what was written
+        // rather than invent a ';'.
+        Append(u'&');
+        AppendText(name);
+        return;
+    }
+    if (name.empty())
+        return;
+    if (name[0] == u'#') {
+        AppendNumericReference(std::u16string_view(name).substr(1));
+        return;
+    }
+    char16_t character = 0;
+    if (LookupHtmlEntity(name, character)) {
+        Append(character);
+        return;
+    }
+    Append(u'&');
+    AppendText(name);
+    Append(u';');
+}
+
+void LumHtmlDecoder::AppendNumericReference(std::u16string_view digits)
+{
+    constexpr int64_t kSoftHyphen = 173;
+    const int64_t value = NumericReferenceValue(digits);
+    if (value > 31 && value < 65536 && value != kSoftHyphen)
+        Append(char16_t(value));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The character source of an HTML import. It reads the raw characters
+// through the plain decoder (so the chosen code page applies), drops the
+// markup, turns block-level tags into line ends, collapses white space,
+// resolves character references and keeps PRE blocks as they are, marked so
+// that each of their lines becomes a paragraph. Decoding is lazy: the
+// decoded text grows as far as the preview or the import has asked, and
+// stays until Reset so that the import's second pass can read it again.
+// Positions count decoded UTF-16 units.
+#include "books/LumCharSource.h"
+#include "storage/LumStream.h"
+
+#include <cstdint>
+#include <string>
+
+class LumPlainDecoder;
+
+class LumHtmlDecoder : public LumCharSource {
+public:
+    // The decoded text grows in chunks of this many bytes.
+    static constexpr uint32_t kChunkSize = 16384;
+    // A captured title is cut to this many units.
+    static constexpr size_t kMaxTitleLength = 4096;
+
+    explicit LumHtmlDecoder(LumPlainDecoder& raw);
+
+    // Forgets the decoded text, the state and the title; the next call
+    // starts again at the first raw byte.
+    void Reset();
+
+    // The unit at decoded position `position`, advancing it by one; 0 at
+    // the end of the text. After the last unit the position becomes the
+    // source's size, so loops that run while the position is below the
+    // size end.
+    char16_t DecodeHtml(int64_t& position);
+
+    char16_t NextChar(int64_t& position) override { return DecodeHtml(position); }
+    int64_t Size() const override;
+
+    // The text of the document's TITLE element as written, or empty.
+    const std::u16string& Title() const { return title_; }
+    // Units decoded so far.
+    uint64_t DecodedLength() const { return text_.Size() / 2; }
+
+private:
+    class TagReader;
+
+    bool RawRemains() const;
+    char16_t ReadRaw();
+    void Append(char16_t unit);
+    void AppendText(std::u16string_view text);
+    void DecodeStep();
+    bool ParseTag(int64_t tagStart);
+    void ApplyTagWord(std::u16string_view word, int64_t tagStart, TagReader& tag);
+    void ParseEntity();
+    void AppendNumericReference(std::u16string_view digits);
+    void CaptureTitle(int64_t end);
+    void UpdateFrozen();
+
+    LumPlainDecoder& raw_;
+    LumStream text_;
+    int64_t rawPosition_ = 0;
+    bool inPre_ = false;
+    bool spacePending_ = false;
+    bool breakEmitted_ = false;
+    bool inStyle_ = false;
+    int64_t titleStart_ = -1;
+    std::u16string title_;
+};
