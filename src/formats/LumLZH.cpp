@@ -211,9 +211,11 @@ std::u16string LumLZH::ExtractEntry()
         decoded = false;
     }
     if (!decoded) {
-        // A damaged stream leaves no half-written file behind.
+        // A damaged stream leaves no half-written file behind. The header
+        // told where the member ends, so the members after it stay
+        // readable.
         out.Discard();
-        CloseArchive();
+        PassMember();
         return {};
     }
     PassMember();

@@ -234,9 +234,11 @@ std::u16string Lum_HA::ExtractEntry()
         decoded = false;
     }
     if (!decoded) {
-        // A damaged stream leaves no half-written file behind.
+        // A damaged stream leaves no half-written file behind. The header
+        // told where the member ends, so the members after it stay
+        // readable.
         out.Discard();
-        CloseArchive();
+        PassMember();
         return {};
     }
     PassMember();
