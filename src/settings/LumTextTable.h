@@ -43,11 +43,12 @@ public:
     };
 
     // Builds the table from language files. A file that does not parse, or
-    // that breaks a rule against the English file (a key English lacks, a
-    // different number of radio-group items, changed file patterns in a
-    // dialog filter, a blank at one end where English has none or the other
-    // way round), is left out as a whole and reported in `problems`; its
-    // lookups then fall back to English.
+    // a translation that breaks a rule against the English file (a key
+    // English lacks, a different number of radio-group items, changed file
+    // patterns in a dialog filter, a blank at one end where English has none
+    // or the other way round), is left out as a whole and reported in
+    // `problems`; its lookups then fall back to English. A malformed item
+    // list or filter in English itself is reported, but English stays.
     static LumTextTable Build(std::span<const Source> sources, std::vector<std::string>& problems);
 
     // The table compiled into the program, built on first use.
