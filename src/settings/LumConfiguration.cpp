@@ -39,8 +39,10 @@ public:
     {
         if (length > bytes_.size() - position_)
             throw IoFailure("configuration tree runs past its end");
-        if (buffer != nullptr)
-            std::memcpy(buffer, bytes_.data() + position_, length);
+        // Without a buffer the call only checks that the bytes are there.
+        if (buffer == nullptr)
+            return;
+        std::memcpy(buffer, bytes_.data() + position_, length);
         position_ += length;
     }
 
@@ -342,6 +344,11 @@ std::vector<uint8_t> LumConfiguration::BuildImage()
 {
     WriteTree();
     return Serialise(tree_);
+}
+
+std::vector<uint8_t> LumConfiguration::ImageOf(LumOpt& tree)
+{
+    return Serialise(tree);
 }
 
 bool LumConfiguration::Save(const std::u16string& path)

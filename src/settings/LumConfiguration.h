@@ -120,6 +120,8 @@ public:
     bool Save(const std::u16string& path);
     // Rebuilds the tree and returns the file image (tree + digest).
     std::vector<uint8_t> BuildImage();
+    // The file image of any tree: its serialised form and the digest of it.
+    static std::vector<uint8_t> ImageOf(LumOpt& tree);
 
 private:
     void ApplyOptions(LumOpt* bookNode, bool allFields, const std::function<void()>& readTitle);

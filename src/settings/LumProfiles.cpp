@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -76,8 +77,14 @@ void CopyPayload(const LumOpt& from, LumOpt& to)
 // case-folded code units.
 std::unique_ptr<icu::Collator> CaseInsensitiveCollator()
 {
+    // The C and POSIX locales map to a collation that orders every capital
+    // letter before every small one, which no case-insensitive comparison
+    // can undo; the root collation stands in for them.
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
+        locale = icu::Locale::getRoot();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !collator)
         return nullptr;
     collator->setStrength(icu::Collator::SECONDARY);
