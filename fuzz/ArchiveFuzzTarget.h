@@ -1,0 +1,91 @@
+#pragma once
+// Shared body of the archive fuzz targets: the input becomes an archive
+// file, which is listed and then extracted member by member into a folder
+// of its own, as the import does. Members are limited to 1 MiB so that a
+// forged size cannot fill the disk; every file written is removed again.
+#include "formats/LumArchiveFailure.h"
+#include "formats/LumArchiveReader.h"
+#include "platform/Utf.h"
+#include "storage/WidePath.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+
+namespace fuzz {
+
+// A private folder for the input and the extracted files, removed when
+// the process ends.
+class WorkFolderHolder {
+public:
+    WorkFolderHolder()
+    {
+        char pattern[] = "/tmp/lumfuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr)
+            std::abort();
+        path_ = made;
+    }
+    ~WorkFolderHolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline const std::string& WorkFolder()
+{
+    static const WorkFolderHolder holder;
+    return holder.Path();
+}
+
+inline std::u16string WriteInput(const uint8_t* data, size_t size, const char* name)
+{
+    const std::string path = WorkFolder() + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+    return FromUtf8(path);
+}
+
+inline void RunArchive(LumArchiveReader& reader, const uint8_t* data, size_t size, const char* name)
+{
+    constexpr uint64_t kMemberLimit = 1 << 20;
+    constexpr int kMaxMembers = 1000;
+    const std::u16string archive = WriteInput(data, size, name);
+    const std::u16string out = FromUtf8(WorkFolder() + "/out");
+    WideCreateDir(out);
+    reader.SetMemberSizeLimit(kMemberLimit);
+    try {
+        LumArchiveEntry entry;
+        if (reader.OpenArchive(archive, out)) {
+            for (int i = 0; i < kMaxMembers && !reader.ReadEntry(entry).empty(); ++i)
+                reader.SkipEntry();
+            reader.CloseArchive();
+        }
+        if (reader.OpenArchive(archive, out)) {
+            for (int i = 0; i < kMaxMembers && !reader.ReadEntry(entry).empty(); ++i) {
+                const std::u16string path = reader.ExtractEntry();
+                if (!path.empty())
+                    WideDeleteFile(path);
+            }
+            reader.CloseArchive();
+        }
+    } catch (const LumArchiveFailure&) {
+        // A damaged header may end the archive this way; the import run
+        // catches it the same way.
+        reader.CloseArchive();
+    }
+}
+
+}  // namespace fuzz
