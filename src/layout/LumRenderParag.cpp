@@ -5,6 +5,7 @@
 #include "layout/LumParagFormatter.h"
 #include "layout/LumPrerenderer.h"
 #include "layout/LumWave.h"
+#include "books/LumBookRecords.h"
 
 #include <algorithm>
 #include <climits>
@@ -571,4 +572,54 @@ void LumRenderParag::DrawRows(LumBitmap24& target, int xOffset, bool cropRequest
 void LumRenderParag::DrawWaveRows(LumBitmap24& target, int xOffset, int yOffset, int firstRow, int endRow)
 {
     composer_->DrawWaveRows(target, xOffset, yOffset, firstRow, endRow);
+}
+
+// --- The open book ------------------------------------------------------------------
+
+std::pair<int32_t, int32_t> LumRenderParag::StoredReadingPosition() const
+{
+    if (!ScreenLines.empty() && Height > 0) {
+        const LumRenderLineObject* l = ScreenLines.front().Line;
+        return {int32_t(l->TextStart), int32_t(int64_t(l->Y) * 65536 / Height)};
+    }
+    if (!Units.empty())
+        return {int32_t(Book.TextEnd()) - 1, kEndPositionY};
+    return {int32_t(Book.TextStart()), kDefaultPositionY};
+}
+
+void LumRenderParag::SaveBookState(int32_t formatting, bool proportional)
+{
+    if (!Book.IsOpen())
+        return;
+    const auto [position, positionY] = StoredReadingPosition();
+    Book.SaveState(position, positionY, formatting, proportional);
+}
+
+void LumRenderParag::CloseBook(int32_t formatting, bool proportional)
+{
+    if (!Book.IsOpen())
+        return;
+    SaveBookState(formatting, proportional);
+    AttachText(nullptr);
+    Book.Close();
+}
+
+LumBookOpenResult LumRenderParag::OpenBook(const std::u16string& path, int32_t formatting, bool proportional,
+    const std::function<void(LumOpt*)>& applyBookOptions, LumProgressSink* progress, LumBookAccess access)
+{
+    CloseBook(formatting, proportional);
+    AttachText(nullptr);
+    const LumBookOpenResult result = Book.Open(path, progress, access);
+    if (result != LumBookOpenResult::Opened)
+        return result;
+    AttachText(&bookText_);
+    if (applyBookOptions)
+        applyBookOptions(Book.Options());
+    const int y = int((int64_t(Book.StoredPositionY()) * Height) >> 16);
+    GoTo(uint32_t(Book.StoredPosition()), y);
+    WavePos = WaveGap = 0;
+    if (LumRenderParagObject* first = FirstUnit())
+        Anchor(first->FirstLine(), first->FirstLine()->Y);
+    FrameValid.fill(false);
+    return result;
 }

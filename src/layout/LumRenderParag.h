@@ -3,7 +3,9 @@
 // cache of laid-out units around the reading position, gives every line
 // its place on the surface, keeps the list of lines wholly on the surface,
 // prerenders words in idle time and composes frames into 24-bit buffers.
+#include "books/LumBookFile.h"
 #include "layout/LumBitmap24.h"
+#include "layout/LumBookFileText.h"
 #include "layout/LumBookText.h"
 #include "layout/LumFont.h"
 #include "layout/LumRenderParagObject.h"
@@ -96,6 +98,26 @@ public:
     std::function<void()> OnSpeedMeterReset;
 
     // --- The book -----------------------------------------------------------
+    // The open book file; it stays attached while the book is shown.
+    LumBookFile Book;
+    // Opens a book as the reading view does: the book shown before is
+    // closed (its state saved with the given formatting and font width),
+    // the file is checked and loaded, `applyBookOptions` receives the
+    // book's record tree (the owner applies the book's font width and
+    // formatting, copies the options in and runs ApplyMetrics), and the
+    // stored reading position is laid out. After a failure no book is open.
+    LumBookOpenResult OpenBook(const std::u16string& path, int32_t formatting, bool proportional,
+        const std::function<void(LumOpt*)>& applyBookOptions, LumProgressSink* progress = nullptr,
+        LumBookAccess access = LumBookAccess::ReadWrite);
+    // Writes the reading position, the given formatting and font width and
+    // the bookmarks into the open book. Raises IoFailure.
+    void SaveBookState(int32_t formatting, bool proportional);
+    // Saves the state and closes the book; the cache is dropped.
+    void CloseBook(int32_t formatting, bool proportional);
+    // The reading position as it is stored: the first screen line's text
+    // offset and its place in 1/65536 of the height.
+    std::pair<int32_t, int32_t> StoredReadingPosition() const;
+
     // The text is not owned; null detaches it and drops the cache.
     void AttachText(LumBookText* text);
     LumBookText* Text() const { return text_; }
@@ -175,6 +197,7 @@ private:
     void SelectFont();
 
     LumBookText* text_ = nullptr;
+    LumBookFileText bookText_{Book};
     std::unique_ptr<LumFont> font_;
     LumFontMetrics metrics_;
     std::vector<int32_t> charWidths_;  // cached advances, -1 when unknown
