@@ -44,6 +44,8 @@ public:
     virtual bool EveryLineParagraph() const = 0;
     // The decoded text in the selected code page, as the preview shows it.
     virtual LumCharSource& Source() = 0;
-    // Forgets the decoder's state after a conversion.
+    // The TITLE element an HTML conversion found; empty for plain text.
+    virtual std::u16string HtmlTitle() const = 0;
+    // Forgets the decoder's state (the title with it) after a conversion.
     virtual void ResetDecoder() = 0;
 };

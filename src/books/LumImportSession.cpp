@@ -23,6 +23,7 @@ ImportOutcome LumImportSession::ImportText(LumImportDialog& dialog, const LumImp
     LumProgressSink* progress)
 {
     lastWrite_ = LumWriteResult::Written;
+    lastTitle_.clear();
     const FileHandle handle = WideOpenFile(request.sourcePath, false);
     if (handle == kInvalidFileHandle)
         throw IoFailure("could not open the source file");
@@ -63,6 +64,8 @@ ImportOutcome LumImportSession::ImportText(LumImportDialog& dialog, const LumImp
         dialog.ResetDecoder();
         throw;
     }
+    if (lastWrite_ == LumWriteResult::Written)
+        lastTitle_ = dialog.HtmlTitle();
     dialog.ResetDecoder();
     if (lastWrite_ != LumWriteResult::Written)
         return ImportOutcome::NotImported;

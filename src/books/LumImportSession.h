@@ -50,10 +50,15 @@ public:
     // How the last ImportText that wrote nothing ended: TooLarge when the
     // book would not have fitted its offsets.
     LumWriteResult LastWriteResult() const { return lastWrite_; }
+    // The document title the last written book's HTML conversion found,
+    // kept past the decoder's reset for the library entry; empty for
+    // plain text.
+    const std::u16string& LastTitle() const { return lastTitle_; }
 
 private:
     int codePage_;
     bool showPreview_ = true;
     bool stopRequested_ = false;
     LumWriteResult lastWrite_ = LumWriteResult::Written;
+    std::u16string lastTitle_;
 };

@@ -79,6 +79,7 @@ public:
     int SelectedCodePage() const override { return selected; }
     bool EveryLineParagraph() const override { return everyLine; }
     LumCharSource& Source() override { return source_; }
+    std::u16string HtmlTitle() const override { return kind_ == SourceKind::Html ? u"A title" : u""; }
     void ResetDecoder() override { calls += "reset "; }
 
     std::vector<LumImportAnswer> answers;
@@ -174,6 +175,8 @@ TEST_F(ImportSessionTest, ImportAllStopsAskingUntilTheNextRun)
     EXPECT_EQ(session.ImportText(dialog, Request("2.txt", u"two", SourceKind::Html), nullptr), ImportOutcome::Imported);
     EXPECT_EQ(dialog.asked, 1);
     EXPECT_TRUE(WideFileExists(dir_.File("2.txt.book")));
+    // The title survives the decoder's reset.
+    EXPECT_EQ(session.LastTitle(), u"A title");
     session.BeginRun();
     dialog.answers = {LumImportAnswer::DoNotImport};
     EXPECT_EQ(session.ImportText(dialog, Request("3.txt", u"three", SourceKind::PlainText), nullptr),
