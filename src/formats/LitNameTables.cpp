@@ -4,9 +4,6 @@
 #include <iterator>
 #include <span>
 
-// Tag numbers index these arrays directly; an empty string marks a number
-// the format leaves unused.
-
 namespace {
 
 struct AttributeName {
@@ -19,6 +16,8 @@ struct TagAttributes {
     std::span<const AttributeName> names;
 };
 
+// Tag and package attribute numbers index these arrays directly; an empty
+// string marks a number the format leaves unused.
 constexpr const char* kPackageTags[43] = {
     "", "package", "dc:Title", "dc:Creator", "", "", "", "", "", "", "", "", "", "", "", "",
     "manifest", "item", "spine", "itemref", "metadata", "dc-metadata", "dc:Subject", "dc:Description",
