@@ -1,0 +1,192 @@
+// Lays out generated books and moves through them at random: GoTo to any
+// position, Anchor moves of any size, relayouts with new metrics, idle-time
+// prerendering under deadlines and frame composition (plain and wave),
+// with the box font so that everything runs without a platform. The input
+// bytes choose the settings, the book's items and the moves.
+#include "layout/LumBitmap24.h"
+#include "layout/LumBoxFont.h"
+#include "layout/LumMemoryBookText.h"
+#include "layout/LumRenderParag.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool Empty() const { return pos_ >= size_; }
+    uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+    int Range(int lo, int hi) { return lo + int(U16() % unsigned(hi - lo + 1)); }
+    uint16_t U16() { return uint16_t(U8() | (U8() << 8)); }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+// Letters, the characters the colouring rules look at, a tab, wide
+// characters and a lone surrogate half.
+constexpr char16_t kAlphabet[32] = {u'a', u'e', u'i', u'o', u'u', u' ', u'x', u'y', u'z', u'A', u'B', u'\t', u'-', u'.',
+    u'\'', u'"', u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', 0x00AB, 0x0416, 0x4E2D, 0xD83D, u'W',
+    u'-'};
+
+void BuildBook(Bytes& in, LumMemoryBookText& book)
+{
+    auto b = LumMemoryBookText::Builder(book);
+    const int items = in.Range(0, 120);
+    for (int i = 0; i < items && !in.Empty(); ++i) {
+        switch (in.U8() % 10) {
+        case 0: b.Paragraph(); break;
+        case 1: b.Break(); break;
+        case 2: b.Spaces(in.Range(1, 600)); break;
+        case 3: {
+            // A long word: stored as several runs without spaces between.
+            const std::u16string word(size_t(in.Range(1, 700)), kAlphabet[in.U8() % 32]);
+            for (size_t at = 0; at < word.size(); at += 255)
+                b.Run(std::u16string_view(word).substr(at, 255));
+            break;
+        }
+        case 4: book.Headings()[uint32_t(in.Range(0, 40))] = in.U8() % 5; break;
+        default: {
+            std::u16string run(size_t(in.Range(1, 12)), u'a');
+            for (auto& c : run)
+                c = kAlphabet[in.U8() % 32];
+            std::replace(run.begin(), run.end(), u' ', u'_');
+            b.Run(run);
+        }
+        }
+    }
+    b.Break();
+    b.Finish();
+    // Sometimes the tables point anywhere inside the text, even into the
+    // middle of runs, as only a damaged book would.
+    if (in.U8() % 8 == 0) {
+        auto& parag = book.MutableParag();
+        const uint32_t end = parag.back();
+        for (size_t i = 1; i + 1 < parag.size(); ++i)
+            parag[i] = LumMemoryBookText::kTextStart + uint32_t(in.U16()) % (end - LumMemoryBookText::kTextStart + 1);
+        std::sort(parag.begin(), parag.end());
+    }
+}
+
+void Configure(Bytes& in, LumRenderParag& v)
+{
+    v.A = in.Range(1, 4);
+    v.FontSpec.pixelHeight = in.Range(4, 40) * v.A;
+    v.FontSpec.italic = in.U8() % 4 == 0;
+    v.Width = in.Range(1, 500);
+    v.Height = in.Range(1, 300);
+    v.Margin = in.Range(0, 40);
+    v.Kerning = in.Range(-30, 20);
+    v.LineIntervalAdj = in.Range(-108, 92);
+    v.ParagInterval = in.Range(0, 100);
+    v.CachePages = in.Range(0, 3);
+    v.FullFormat = in.U8() % 3 != 0;
+    v.Dehyphenate = in.U8() % 2 == 0;
+    v.Alignment = static_cast<LumAlignment>(in.Range(0, 2));
+    v.AutoMode = static_cast<LumAutoMode>(in.Range(0, 2));
+    v.DirectXActive = in.U8() % 2 == 0;
+    v.SuperScroll = in.Range(0, 3);
+    v.AntiFlicker = in.Range(0, 4);
+    v.Teleprompter = in.U8() % 4 == 0;
+    v.Crop = in.U8() % 2 == 0;
+    v.Proportional = in.U8() % 4 != 0;
+}
+
+LumRenderLineObject* SomeLine(Bytes& in, LumRenderParag& v)
+{
+    if (v.Units.empty())
+        return nullptr;
+    int skip = in.Range(0, 60);
+    for (auto& u : v.Units)
+        for (auto& l : u.Lines)
+            if (skip-- == 0)
+                return l.get();
+    return v.Units.back().LastLine();
+}
+
+void Check(LumRenderParag& v)
+{
+    int index = -1;
+    for (auto& u : v.Units) {
+        if (index >= 0 && u.Index != index + 1)
+            std::abort();  // the chain must stay contiguous
+        index = u.Index;
+        if (u.Lines.empty())
+            std::abort();
+    }
+    for (auto& node : v.ScreenLines)
+        if (!node.Line->WhollyOn(v.Height))
+            std::abort();
+    if (v.AutoMode == LumAutoMode::Wave && v.Height > 0 && (v.WavePos < 0 || v.WavePos >= v.Height))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Bytes in(data, size);
+    LumBoxFontShape shape;
+    shape.widths[u' '] = 6;
+    shape.widths[u'W'] = 17;
+    shape.widths[u'\u4E2D'] = 20;
+    LumBoxFontFactory fonts(shape, 20);
+    LumMemoryBookText book;
+    LumRenderParag v;
+    v.Fonts = &fonts;
+    Configure(in, v);
+    BuildBook(in, book);
+    v.AttachText(&book);
+    v.ApplyMetrics();
+    LumBitmap24 frame(std::max(1, v.Width), std::max(1, v.Height));
+    const uint32_t end = book.ParagIndex().empty() ? 0 : book.ParagIndex().back();
+    for (int op = 0; op < 48 && !in.Empty(); ++op) {
+        switch (in.U8() % 9) {
+        case 0: v.GoTo(uint32_t(in.U16()) % (end + 64), in.Range(-2 * v.Height, 2 * v.Height)); break;
+        case 1:
+        case 2:
+            if (LumRenderLineObject* l = SomeLine(in, v))
+                v.Anchor(l, l->Y + in.Range(-v.Height - 3, v.Height + 3) / (in.U8() % 2 ? 1 : 40));
+            break;
+        case 3: v.PrerenderStep(1); break;
+        case 4: {
+            const int first = in.Range(0, v.Height);
+            v.DrawRows(frame, in.Range(-3, 3), in.U8() % 2, in.Range(0, 3), 0, first, first + in.Range(0, v.Height));
+            break;
+        }
+        case 5: v.DrawWaveRows(frame, 0, 0, 0, v.Height); break;
+        case 6: {
+            LumRenderLineObject* a = SomeLine(in, v);
+            LumRenderLineObject* b = SomeLine(in, v);
+            if (a && b && a->FirstWord() && b->LastWord()) {
+                v.SelFirst = a->FirstWord();
+                v.SelLast = b->LastWord();
+                if (LumRenderParag::WordBefore(v.SelLast, v.SelFirst))
+                    std::swap(v.SelFirst, v.SelLast);
+            }
+            break;
+        }
+        case 7:
+            v.Width = in.Range(1, 500);
+            v.FontSpec.pixelHeight = in.Range(4, 40) * v.A;
+            v.ApplyMetrics();
+            frame.Resize(std::max(1, v.Width), std::max(1, v.Height));
+            break;
+        default:
+            v.CanMove(in.U8() % 2);
+            v.GetAnchor();
+            break;
+        }
+        Check(v);
+    }
+    while (!v.PrerenderStep(0)) {
+    }
+    v.DrawRows(frame, 0, true, 0, 0, 0, v.Height);
+    return 0;
+}
