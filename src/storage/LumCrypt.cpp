@@ -1,5 +1,7 @@
 #include "storage/LumCrypt.h"
 
+#include "storage/LumCryptWide.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -125,6 +127,8 @@ TableStore& Store()
     return store;
 }
 
+bool wideMixAllowed = true;
+
 } // namespace
 
 std::shared_ptr<const LumCryptTable> LumCrypt::BuildFreshTable(long double seed)
@@ -163,6 +167,16 @@ void LumCrypt::BuildTable(long double seed)
     auto built = BuildFreshTable(seed);
     std::lock_guard<std::mutex> guard(store.lock);
     table_ = store.tables.emplace(key, std::move(built)).first->second;
+}
+
+void LumCrypt::AllowWideMix(bool allowed)
+{
+    wideMixAllowed = allowed;
+}
+
+bool LumCrypt::WideMixInUse()
+{
+    return wideMixAllowed && LumCryptWideAvailable();
 }
 
 void LumCrypt::Begin(uint32_t length, uint32_t passes)
@@ -233,6 +247,12 @@ void LumCrypt::Update(const void* bytes, size_t count)
         return;
     while (count > 0) {
         if (fill_ == 0 && length_ == 16) {
+            if (passes_ == 1 && wideMixAllowed) {
+                const size_t done =
+                    LumCryptWideMixAndSum(table_->successor.data(), in, count, accumulator_.data());
+                in += done;
+                count -= done;
+            }
             while (count >= 16) {
                 MixAndAdd16(in);
                 in += 16;

@@ -25,10 +25,12 @@ inline constexpr long double RecordSeed = 0.57721566490153286061L;
 inline constexpr uint32_t kDigestLength = 16;
 inline constexpr uint32_t kDigestPasses = 1;
 
-// One built successor table: a single cycle through all 65536 values.
+// One built successor table: a single cycle through all 65536 values. The
+// successor array carries one padding entry past the last value so that a
+// wide load at the last value stays inside it.
 struct LumCryptTable {
     static constexpr uint32_t kSize = 65536;
-    std::vector<uint16_t> successor = std::vector<uint16_t>(kSize);
+    std::vector<uint16_t> successor = std::vector<uint16_t>(kSize + 1);
     std::vector<uint16_t> predecessor = std::vector<uint16_t>(kSize);
 };
 
@@ -58,6 +60,12 @@ public:
     void Mix(uint8_t* block) const;
 
     const LumCryptTable& Table() const { return *table_; }
+
+    // Whether Update may use the processor's gather instructions where
+    // they exist (on by default). Tests turn it off to check the portable
+    // path against the wide one.
+    static void AllowWideMix(bool allowed);
+    static bool WideMixInUse();
     uint16_t Successor(uint16_t value) const { return table_->successor[value]; }
     uint16_t Predecessor(uint16_t value) const { return table_->predecessor[value]; }
 

@@ -170,6 +170,22 @@ TEST(LumCrypt, PiecewiseFeedingEqualsOneShot)
 {
     const auto data = Bytes(4099, 9);
     const auto oneShot = Digest(RecordSeed, data);
+    // The wide mixing, where this processor has it, agrees with the
+    // portable one, also from an odd address.
+    LumCrypt::AllowWideMix(false);
+    EXPECT_EQ(Digest(RecordSeed, data), oneShot);
+    const auto shifted = std::vector<uint8_t>(data.begin() + 1, data.end());
+    const auto portableShifted = Digest(RecordSeed, shifted);
+    LumCrypt::AllowWideMix(true);
+    EXPECT_EQ(Digest(RecordSeed, shifted), portableShifted);
+    {
+        LumCrypt fromOddAddress;
+        fromOddAddress.BuildTable(RecordSeed);
+        fromOddAddress.Begin(16, 1);
+        fromOddAddress.Update(data.data() + 1, data.size() - 1);
+        EXPECT_EQ(fromOddAddress.Finish(), portableShifted);
+    }
+
     LumCrypt byByte;
     byByte.BuildTable(RecordSeed);
     byByte.Begin(16, 1);
