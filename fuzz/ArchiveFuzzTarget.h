@@ -23,8 +23,10 @@ class WorkFolderHolder {
 public:
     WorkFolderHolder()
     {
-        char pattern[] = "/tmp/lumfuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // A memory-backed folder keeps the file traffic of every run cheap.
+        std::error_code ec;
+        std::string pattern = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm/lumfuzz-XXXXXX" : "/tmp/lumfuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         if (made == nullptr)
             std::abort();
         path_ = made;
