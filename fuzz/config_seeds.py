@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+# Writes the seed inputs of fuzz/config_fuzz.cpp into fuzz/corpus/config.
+# Run from the repository root: python3 fuzz/config_seeds.py
+# The first byte of each seed chooses the fuzz target's mode: 0 a whole file,
+# 1 a tree to which the target appends its digest, 2 an earlier-format tree.
+import os
+import struct
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "config")
+
+
+def number(value):
+    value &= 0xFFFFFFFF
+    size = 0 if value == 0 else 1 if value < 0x100 else 2 if value < 0x10000 else 3 if value < 0x1000000 else 4
+    return value.to_bytes(4, 'little')[:size]
+
+
+def record(rtype, payload=b'', children=()):
+    """The current serialised form: header byte, type, size, payload, children, 0xFF."""
+    tbytes = 1 if rtype < 0x100 else 2 if rtype < 0x10000 else 3 if rtype < 0x1000000 else 4
+    size = len(payload)
+    if size <= 58:
+        code, sbytes = size, b''
+    else:
+        n = 1 if size < 0x100 else 2 if size < 0x10000 else 3 if size < 0x1000000 else 4
+        code, sbytes = 58 + n, size.to_bytes(n, 'little')
+    out = bytes([(tbytes - 1) * 64 + code]) + rtype.to_bytes(tbytes, 'little') + sbytes + payload
+    for child in children:
+        out += child
+    return out + b'\xff'
+
+
+def legacy(rtype, payload=b'', children=()):
+    out = struct.pack('<HH', rtype, len(payload)) + payload
+    for child in children:
+        out += child
+    return out + b'\xff\xff'
+
+
+def wide(text):
+    return text.encode('utf-16-le')
+
+
+full = record(0, b'', [
+    record(0x0003, number(1251)),
+    record(0x0009, number(2)),
+    record(0x0011, number(30)),
+    record(0x0012, wide('a.book')),
+    record(0x0020, number(2)),
+    record(0x0021, number(-20)),
+    record(0x0023, number(500)),
+    record(0x0100, number(300)),
+    record(0x0103, number(3)),
+    record(0x0108, b'\x00'),
+    record(0x0110, b'\x00'),
+    record(0x0111, number(20)),
+    record(0x0200, b'Arial'),
+    record(0x0211, number(-5)),
+    record(0x0312, b'\x01'),
+    record(0x0900, b'', [
+        record(1, b'Colors', [record(0x0203, number(0xFFFFFF)), record(0x0221, number(0x008000))]),
+        record(4, b'Speed', [record(0x0103, number(1)), record(0x0110, b'\x01'), record(0x0111, number(6))]),
+    ]),
+    record(0x0901, b'', [
+        record(0, struct.pack('<i', 1) + wide('Tolstoy')),
+        record(1, b'\x02\x00\x00'),
+        record(2, struct.pack('<i', 2) + b'x'),
+    ]),
+    record(0x0903, b'', [record(0, b'', [record(1, wide('a.book')), record(2, number(4096))])]),
+    record(0x0904, b'', [record(0x0400, number(0x2D)), record(0x040C, number(0x72)), record(0x040D, number(0x12340020))]),
+])
+
+seeds = {
+    'tree-full': b'\x01' + full,
+    'tree-empty-profiles': b'\x01' + record(0, b'', [record(0x0900)]),
+    'legacy': b'\x02' + legacy(0, b'', [
+        legacy(0x0006, b'old.book'),
+        legacy(0x0100, number(300)),
+        legacy(0x0900, b'', [legacy(3, b'Legacy', [legacy(0x0205, number(22))])]),
+    ]),
+    'whole-file-short': b'\x00' + bytes(range(16)),
+}
+for name, data in seeds.items():
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(data)
