@@ -23,20 +23,21 @@ int LumBoxFont::CharWidth(char16_t c)
     return it != shape_.widths.end() ? it->second : shape_.defaultWidth;
 }
 
-void LumBoxFont::DrawChar(char16_t c, int x, int y, LumBitmap24& target)
+LumInkRect LumBoxFont::DrawChar(char16_t c, int x, int y, LumBitmap24& target)
 {
     // Spaces and control characters leave no ink, as a real face would.
     if (c <= u' ')
-        return;
+        return {};
     const int w = CharWidth(c);
     const int x0 = std::max(0, x);
     const int x1 = std::min(target.width, x + std::max(1, w - 1));
     const int y0 = std::max(0, y + shape_.inset);
     const int y1 = std::min(target.height, y + shape_.height - shape_.inset);
-    if (x0 >= x1)
-        return;
+    if (x0 >= x1 || y0 >= y1)
+        return {};
     for (int row = y0; row < y1; ++row)
         std::memset(target.Row(row) + 3 * x0, 0xFF, size_t(x1 - x0) * 3);
+    return LumInkRect{x0, y0, x1, y1};
 }
 
 LumBoxFontFactory::LumBoxFontFactory(LumBoxFontShape base, int basePixelHeight)

@@ -22,7 +22,7 @@ public:
     LumFontMetrics Metrics() const override;
     bool Italic() const override { return shape_.italic; }
     int CharWidth(char16_t c) override;
-    void DrawChar(char16_t c, int x, int y, LumBitmap24& target) override;
+    LumInkRect DrawChar(char16_t c, int x, int y, LumBitmap24& target) override;
 
 private:
     LumBoxFontShape shape_;

@@ -18,6 +18,16 @@ struct LumFontSpec {
     bool fixedPitch = false; // the fixed-width family: a fixed-pitch face is required
 };
 
+// The pixels a drawing call may have changed: [x0, x1) x [y0, y1), empty
+// when x0 >= x1 or y0 >= y1.
+struct LumInkRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
 struct LumFontMetrics {
     int height = 0;        // ascent + descent, pixels
     int ascent = 0;
@@ -34,7 +44,8 @@ public:
     // Draws one code unit in white onto the 24-bit bitmap with the top of
     // its character cell at (x, y). Pixels are only ever brightened (the
     // background is transparent); everything outside the bitmap is clipped.
-    virtual void DrawChar(char16_t c, int x, int y, LumBitmap24& target) = 0;
+    // Returns the pixels it may have changed, inside the bitmap.
+    virtual LumInkRect DrawChar(char16_t c, int x, int y, LumBitmap24& target) = 0;
 };
 
 class LumFontFactory {

@@ -40,6 +40,7 @@ void LumPrerenderer::EnsureWorkSize(int width, int rows)
         return;
     work_.Resize(std::max(width, work_.width), std::max(rows, work_.height));
     workMatrix_ = LumMatrix::ViewOf(work_);
+    dirtyTop_ = dirtyBottom_ = dirtyRight_ = 0;
 }
 
 void LumPrerenderer::ResizeWork()
@@ -196,10 +197,14 @@ void LumPrerenderer::Geometry()
 void LumPrerenderer::ClearRow()
 {
     if (progress_ < sampleRows_) {
-        std::memset(work_.Row(progress_), 0, size_t(sampleWidth_) * 3);
+        if (RowDirty(progress_))
+            std::memset(work_.Row(progress_), 0, size_t(std::min(sampleWidth_, dirtyRight_)) * 3);
         ++progress_;
     }
     if (progress_ >= sampleRows_) {
+        // The word's area is clear now; what lies outside it stays dirty.
+        if (dirtyRight_ <= sampleWidth_ && dirtyTop_ >= 0 && dirtyBottom_ <= sampleRows_)
+            dirtyTop_ = dirtyBottom_ = dirtyRight_ = 0;
         progress_ = 0;
         drawX_ = subX_;
         stage_ = Stage::DrawChars;
@@ -211,8 +216,15 @@ void LumPrerenderer::DrawChar()
     const std::u16string& text = curWord_->Text;
     if (progress_ < int(text.size())) {
         const char16_t c = text[size_t(progress_)];
-        if (p_.Font() != nullptr)
-            p_.Font()->DrawChar(c, drawX_, 2 * std::max(1, p_.A), work_);
+        if (p_.Font() != nullptr) {
+            const LumInkRect ink = p_.Font()->DrawChar(c, drawX_, 2 * std::max(1, p_.A), work_);
+            if (!ink.Empty()) {
+                const bool clean = dirtyTop_ >= dirtyBottom_;
+                dirtyTop_ = clean ? ink.y0 : std::min(dirtyTop_, ink.y0);
+                dirtyBottom_ = clean ? ink.y1 : std::max(dirtyBottom_, ink.y1);
+                dirtyRight_ = std::max(dirtyRight_, ink.x1);
+            }
+        }
         drawX_ += p_.CharAdvance(c);
         ++progress_;
     }
@@ -225,7 +237,9 @@ void LumPrerenderer::DrawChar()
 void LumPrerenderer::GrayRow()
 {
     if (progress_ < sampleRows_) {
-        LumRowOps::GrayInPlace(work_.Row(progress_), sampleWidth_);
+        // A row without ink is zero and stays zero.
+        if (RowDirty(progress_))
+            LumRowOps::GrayInPlace(work_.Row(progress_), sampleWidth_);
         ++progress_;
     }
     if (progress_ >= sampleRows_) {
@@ -271,13 +285,22 @@ void LumPrerenderer::PlainRow()
     if (progress_ < outRows_ && outWidth_ > 0) {
         const int r = progress_;
         if (a == 1) {
-            std::memcpy(out.Row(r), work_.Row(r), size_t(outWidth_));
+            if (RowDirty(r))
+                std::memcpy(out.Row(r), work_.Row(r), size_t(outWidth_));
         } else {
-            std::fill(acc_.begin(), acc_.begin() + outWidth_, 0u);
             uint32_t count = 0;
-            for (int s = r * a; s < r * a + a && s < sampleRows_; ++s, ++count)
-                LumRowOps::AddSamples(acc_.data(), work_.Row(s), outWidth_, a);
-            LumRowOps::DivideInto(out.Row(r), acc_.data(), outWidth_, std::max<uint32_t>(1, count * uint32_t(a)));
+            bool ink = false;
+            for (int s = r * a; s < r * a + a && s < sampleRows_; ++s, ++count) {
+                if (RowDirty(s)) {
+                    if (!ink)
+                        std::fill(acc_.begin(), acc_.begin() + outWidth_, 0u);
+                    ink = true;
+                    LumRowOps::AddSamples(acc_.data(), work_.Row(s), outWidth_, a);
+                }
+            }
+            // Phase rows start cleared, so a row without ink needs nothing.
+            if (ink)
+                LumRowOps::DivideInto(out.Row(r), acc_.data(), outWidth_, std::max<uint32_t>(1, count * uint32_t(a)));
         }
     }
     if (++progress_ >= outRows_)
@@ -299,7 +322,8 @@ void LumPrerenderer::PhaseRow()
             const int top = r * a - f;
             const int bottom = r * a + a + f;  // one past the window
             for (int s = std::max(0, top); s < bottom && s < sampleRows_; ++s, ++count)
-                LumRowOps::AddSamples(acc_.data(), work_.Row(s), outWidth_, a);
+                if (RowDirty(s))
+                    LumRowOps::AddSamples(acc_.data(), work_.Row(s), outWidth_, a);
             LumRowOps::DivideInto(ph[0].Row(r), acc_.data(), outWidth_, std::max<uint32_t>(1, count * uint32_t(a)));
             const auto extra = ExtraPhases();
             const int slides = extra.empty() ? 0 : extra.back();
@@ -307,11 +331,13 @@ void LumPrerenderer::PhaseRow()
                 const int leaving = top + j - 1;
                 const int entering = bottom + j - 1;
                 if (leaving >= 0 && leaving < sampleRows_) {
-                    LumRowOps::SubtractSamples(acc_.data(), work_.Row(leaving), outWidth_, a);
+                    if (RowDirty(leaving))
+                        LumRowOps::SubtractSamples(acc_.data(), work_.Row(leaving), outWidth_, a);
                     --count;
                 }
                 if (entering >= 0 && entering < sampleRows_) {
-                    LumRowOps::AddSamples(acc_.data(), work_.Row(entering), outWidth_, a);
+                    if (RowDirty(entering))
+                        LumRowOps::AddSamples(acc_.data(), work_.Row(entering), outWidth_, a);
                     ++count;
                 }
                 if (std::find(extra.begin(), extra.end(), j) != extra.end())

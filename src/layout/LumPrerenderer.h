@@ -83,4 +83,11 @@ private:
     int outWidth_ = 0;
     int outRows_ = 0;
     int accBytes_ = 0;
+    // The part of the scratch bitmap that may hold ink: rows [dirtyTop_,
+    // dirtyBottom_), pixels [0, dirtyRight_). Everything else is known to
+    // be zero, so clearing, gray conversion and averaging skip it.
+    int dirtyTop_ = 0;
+    int dirtyBottom_ = 0;
+    int dirtyRight_ = 0;
+    bool RowDirty(int r) const { return r >= dirtyTop_ && r < dirtyBottom_; }
 };

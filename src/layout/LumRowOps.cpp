@@ -10,8 +10,23 @@ void GrayInPlace(uint8_t* row, int pixels)
 {
     const uint8_t* gray = LumPixelTables::Instance().GrayTable();
     // Output byte i comes from bytes 3i..3i+2, never behind the write
-    // position, so one forward pass is safe in place.
-    for (int i = 0; i < pixels; ++i) {
+    // position, so one forward pass is safe in place. Blocks of eight
+    // pixels without ink (most of a word's box) are settled at once; their
+    // input is read before the output is written.
+    int i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        uint64_t block[3];
+        std::memcpy(block, row + 3 * i, sizeof block);
+        if ((block[0] | block[1] | block[2]) == 0) {
+            std::memset(row + i, 0, 8);
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t* p = row + 3 * (i + k);
+            row[i + k] = gray[p[0] + p[1] + p[2]];
+        }
+    }
+    for (; i < pixels; ++i) {
         const uint8_t* p = row + 3 * i;
         row[i] = gray[p[0] + p[1] + p[2]];
     }
@@ -20,7 +35,24 @@ void GrayInPlace(uint8_t* row, int pixels)
 template <int A>
 static void AddFixed(uint32_t* acc, const uint8_t* row, int outWidth)
 {
-    for (int j = 0; j < outWidth; ++j) {
+    int j = 0;
+    // Eight output pixels without ink add nothing.
+    for (; j + 8 <= outWidth; j += 8) {
+        uint64_t block[A];
+        std::memcpy(block, row + j * A, sizeof block);
+        uint64_t any = 0;
+        for (int k = 0; k < A; ++k)
+            any |= block[k];
+        if (any == 0)
+            continue;
+        for (int q = j; q < j + 8; ++q) {
+            uint32_t s = 0;
+            for (int k = 0; k < A; ++k)
+                s += row[q * A + k];
+            acc[q] += s;
+        }
+    }
+    for (; j < outWidth; ++j) {
         uint32_t s = 0;
         for (int k = 0; k < A; ++k)
             s += row[j * A + k];
@@ -83,11 +115,24 @@ void DivideInto(uint8_t* out, const uint32_t* acc, int outWidth, uint32_t diviso
         out[j] = acc[j] == 0 ? 0 : uint8_t(acc[j] / divisor);
 }
 
+// The blend of one byte without branches: q = (|d| * a + 128) div 255
+// by the exact multiply-and-shift form for numerators below 65536, then
+// applied with the sign of d.
+static inline uint8_t BlendFast(unsigned p, unsigned c, unsigned a)
+{
+    const int d = int(c) - int(p);
+    const int neg = d >> 31;  // -1 when d < 0, else 0
+    const unsigned ad = unsigned((d ^ neg) - neg);
+    const unsigned x = ad * a + 128;
+    const unsigned q = (x + 1 + (x >> 8)) >> 8;
+    return uint8_t(int(p) + ((int(q) ^ neg) - neg));
+}
+
 void BlendCoverage(uint8_t* bgr, const uint8_t* coverage, int pixels, uint32_t colour)
 {
-    const uint8_t cb = uint8_t(colour >> 16);
-    const uint8_t cg = uint8_t(colour >> 8);
-    const uint8_t cr = uint8_t(colour);
+    const unsigned cb = uint8_t(colour >> 16);
+    const unsigned cg = uint8_t(colour >> 8);
+    const unsigned cr = uint8_t(colour);
     int i = 0;
     while (i < pixels) {
         // Skip empty coverage eight pixels at a time.
@@ -101,14 +146,10 @@ void BlendCoverage(uint8_t* bgr, const uint8_t* coverage, int pixels, uint32_t c
         }
         const unsigned a = coverage[i];
         uint8_t* p = bgr + 3 * i;
-        if (a == 255) {
-            p[0] = cb;
-            p[1] = cg;
-            p[2] = cr;
-        } else if (a != 0) {
-            p[0] = BlendByte(p[0], cb, a);
-            p[1] = BlendByte(p[1], cg, a);
-            p[2] = BlendByte(p[2], cr, a);
+        if (a != 0) {
+            p[0] = BlendFast(p[0], cb, a);
+            p[1] = BlendFast(p[1], cg, a);
+            p[2] = BlendFast(p[2], cr, a);
         }
         ++i;
     }

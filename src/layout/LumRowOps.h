@@ -17,8 +17,8 @@ void SubtractSamples(uint32_t* acc, const uint8_t* row, int outWidth, int a);
 void DivideInto(uint8_t* out, const uint32_t* acc, int outWidth, uint32_t divisor);
 // Blends a coverage row into `pixels` pixels with a colour 0x00BBGGRR.
 void BlendCoverage(uint8_t* bgr, const uint8_t* coverage, int pixels, uint32_t colour);
-// One colour byte p moved towards c by coverage a (1..254), as the blend
-// table defines it.
+// One colour byte p moved towards c by coverage a (0..255), as the blend
+// table defines it (a = 255 gives c, a = 0 leaves p).
 inline uint8_t BlendByte(uint8_t p, uint8_t c, unsigned a)
 {
     const int d = int(c) - int(p);

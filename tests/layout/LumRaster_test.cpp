@@ -103,13 +103,16 @@ public:
     LumFontMetrics Metrics() const override { return {20, 16, 10}; }
     bool Italic() const override { return false; }
     int CharWidth(char16_t) override { return 10; }
-    void DrawChar(char16_t, int x, int y, LumBitmap24& t) override
+    LumInkRect DrawChar(char16_t, int x, int y, LumBitmap24& t) override
     {
         const int r = y - offset_ + row_;
         if (r < 0 || r >= t.height)
-            return;
-        for (int i = std::max(0, x); i < std::min(t.width, x + 10); ++i)
+            return {};
+        const int x0 = std::max(0, x);
+        const int x1 = std::min(t.width, x + 10);
+        for (int i = x0; i < x1; ++i)
             std::memset(t.Row(r) + 3 * i, 255, 3);
+        return LumInkRect{x0, r, x1, r + 1};
     }
 
 private:
@@ -299,6 +302,32 @@ TEST(LumRaster, RenderWordMidwayRestartsTheCursor)
     ASSERT_EQ(fw.Phase(0).Rows(), busy->Phase(0).Rows());
     for (int r = 0; r < fw.Phase(0).Rows(); ++r)
         EXPECT_EQ(0, std::memcmp(fw.Phase(0).Row(r), busy->Phase(0).Row(r), size_t(fw.Phase(0).Width())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LumRaster, FastBlendEqualsTheTableForEveryInput)
+{
+    // BlendCoverage runs on a division-free form; it must agree with the
+    // table for every pixel value, colour and coverage.
+    const auto& t = LumPixelTables::Instance();
+    std::vector<uint8_t> row(256 * 3);
+    std::vector<uint8_t> cov(256);
+    for (int c = 0; c < 256; ++c) {
+        for (int a = 0; a < 256; ++a) {
+            for (int p = 0; p < 256; ++p) {
+                row[size_t(3 * p)] = row[size_t(3 * p + 1)] = row[size_t(3 * p + 2)] = uint8_t(p);
+                cov[size_t(p)] = uint8_t(a);
+            }
+            LumRowOps::BlendCoverage(row.data(), cov.data(), 256, uint32_t(c) * 0x010101u);
+            for (int p = 0; p < 256; ++p) {
+                const int want = a == 0 ? p : a == 255 ? c : p + t.Blend(c - p, a) / 256;
+                ASSERT_EQ(row[size_t(3 * p)], want) << p << " " << c << " " << a;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ const QtFont::Glyph& QtFont::GlyphFor(char16_t c)
     return glyphs_.emplace(c, std::move(g)).first->second;
 }
 
-void QtFont::DrawChar(char16_t c, int x, int y, LumBitmap24& target)
+LumInkRect QtFont::DrawChar(char16_t c, int x, int y, LumBitmap24& target)
 {
     const Glyph& g = GlyphFor(c);
     if (g.width == 0)
-        return;
+        return {};
     const int gx = x + g.left;
     const int gy = y + g.top;
     const int cx0 = std::max(0, -gx);
@@ -94,4 +94,7 @@ void QtFont::DrawChar(char16_t c, int x, int y, LumBitmap24& target)
                 p[k] = uint8_t(p[k] + ((255u - p[k]) * alpha + 127u) / 255u);
         }
     }
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return {};
+    return LumInkRect{gx + cx0, gy + cy0, gx + cx1, gy + cy1};
 }

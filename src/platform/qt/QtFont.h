@@ -16,7 +16,7 @@ public:
     LumFontMetrics Metrics() const override { return metrics_; }
     bool Italic() const override { return font_.italic(); }
     int CharWidth(char16_t c) override;
-    void DrawChar(char16_t c, int x, int y, LumBitmap24& target) override;
+    LumInkRect DrawChar(char16_t c, int x, int y, LumBitmap24& target) override;
 
     const QFont& Font() const { return font_; }
 
