@@ -60,6 +60,7 @@ bool LitTagDecoder::Decode(std::span<const uint8_t> input, std::string& output)
     position_ = 0;
     failed_ = false;
     out_ = &output;
+    outputLimit_ = output.size() + kOutputSlack + kMaxExpansion * input.size();
     bool textStarted = false;
     const Status status = Content(0, textStarted);
     out_ = nullptr;
@@ -73,6 +74,10 @@ bool LitTagDecoder::Next(uint32_t& cp)
 {
     if (position_ >= length_)
         return false;
+    if (out_->size() > outputLimit_) {
+        failed_ = true;
+        return false;
+    }
     const uint8_t lead = data_[position_];
     int extra = 0;
     uint32_t minimum = 0;

@@ -24,13 +24,19 @@ public:
 
     // Elements nest at most this deep; deeper content is damage.
     static constexpr int kMaxDepth = 100;
+    // Markup is longer than its encoding (names for numbers, references for
+    // characters), but never by this much in a real book; a stream that
+    // would grow beyond it (links to long names, over and over) is damage.
+    static constexpr size_t kMaxExpansion = 64;
+    static constexpr size_t kOutputSlack = size_t(1) << 20;
 
     LitTagDecoder(Mode mode, std::vector<LitLinkTarget> targets);
 
     // Appends the markup to `output`. True on failure: an invalid UTF-8
     // sequence, bad flags, a closing tag at the outermost level, nesting
-    // deeper than kMaxDepth, or a malformed length. The end of the input
-    // ends the decoding.
+    // deeper than kMaxDepth, a malformed length, or markup beyond
+    // kMaxExpansion times the input (plus kOutputSlack). The end of the
+    // input ends the decoding.
     bool Decode(std::span<const uint8_t> input, std::string& output);
 
 private:
@@ -58,4 +64,5 @@ private:
     size_t position_ = 0;
     bool failed_ = false;
     std::string* out_ = nullptr;
+    size_t outputLimit_ = 0;
 };

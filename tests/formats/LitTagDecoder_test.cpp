@@ -160,4 +160,26 @@ TEST(LitTagDecoder, DamageFails)
     }
 }
 
+TEST(LitTagDecoder, MarkupFarLongerThanItsEncodingFails)
+{
+    // Every four code points name an item whose file name comes out as 1200
+    // bytes of references: the markup would outgrow any real book's.
+    const std::u16string longName(200, u'\u00e9');
+    std::u32string stream = Open(3);
+    for (int i = 0; i < 2000; ++i)
+        stream += U"\u0001" + Value(U"\u0002a");
+    stream += kEndTag;
+    std::string out;
+    LitTagDecoder decoder(Mode::Html, {{u"a", longName}});
+    EXPECT_TRUE(decoder.Decode(Utf8(stream), out));
+    EXPECT_LT(out.size(), LitTagDecoder::kOutputSlack + 100 * stream.size());
+
+    std::u32string modest = Open(3);
+    for (int i = 0; i < 100; ++i)
+        modest += U"\u0001" + Value(U"\u0002a");
+    modest += kEndTag;
+    out.clear();
+    EXPECT_FALSE(decoder.Decode(Utf8(modest), out));
+}
+
 }  // namespace
