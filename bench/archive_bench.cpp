@@ -240,7 +240,10 @@ std::vector<uint8_t> MakeLzhArchive(const std::vector<uint8_t>& text)
     uint8_t sum = 0;
     for (uint8_t b : h)
         sum = uint8_t(sum + b);
-    std::vector<uint8_t> out = {uint8_t(h.size()), sum};
+    std::vector<uint8_t> out;
+    out.reserve(2 + h.size() + packed.size() + 1);
+    out.push_back(uint8_t(h.size()));
+    out.push_back(sum);
     out.insert(out.end(), h.begin(), h.end());
     out.insert(out.end(), packed.begin(), packed.end());
     out.push_back(0);
@@ -257,8 +260,11 @@ struct Inputs {
 
     Inputs()
     {
-        char pattern[] = "/tmp/lumbench-XXXXXX";
-        folder = ::mkdtemp(pattern);
+        // A memory-backed folder, so that both sides measure decoding rather
+        // than the disk.
+        std::error_code ec;
+        std::string pattern = fs::is_directory("/dev/shm", ec) ? "/dev/shm/lumbench-XXXXXX" : "/tmp/lumbench-XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         const std::vector<uint8_t> text = MakeText();
         std::ofstream(folder / "big.txt", std::ios::binary)
             .write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size()));
@@ -350,7 +356,7 @@ void BM_Lh5_Ours(benchmark::State& state)
 void BM_Lh5_Lhasa(benchmark::State& state)
 {
     const fs::path out = FreshOutput("lhasa");
-    RunTool(state, "lha xfq2 w='" + out.string() + "' '" + Shared().lzh.string() + "' >/dev/null 2>&1", out);
+    RunTool(state, "lha xq2fw='" + out.string() + "' '" + Shared().lzh.string() + "' >/dev/null 2>&1", out);
 }
 
 void BM_Arj1_Ours(benchmark::State& state)
