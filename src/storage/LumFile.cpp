@@ -13,12 +13,26 @@ LumFile::~LumFile()
         // A destructor cannot report a failed write-back; callers that care
         // close explicitly and see the failure there.
     }
+    FreeClusters();
+}
+
+// Clusters exist without an attached handle when a caller attached a
+// handle that failed to open; they hold nothing to write back.
+void LumFile::FreeClusters()
+{
+    while (first_ != nullptr) {
+        LumFileCluster* next = first_->next;
+        delete first_;
+        first_ = next;
+    }
+    last_ = nullptr;
 }
 
 void LumFile::Attach(FileHandle handle, int k, int count)
 {
     if (IsAttached())
         Close();
+    FreeClusters();
     handle_ = handle;
     clusterSize_ = uint32_t(1) << k;
     clusterMask_ = -int64_t(clusterSize_);

@@ -80,6 +80,7 @@ public:
 
 private:
     void WriteBack(LumFileCluster& cluster);
+    void FreeClusters();
     void MoveToFront(LumFileCluster* cluster);
     uint8_t ByteAt(int64_t position);
 

@@ -82,6 +82,23 @@ TEST(LumFile, TruncateAndRegrowAndZerosPastTheEnd)
     EXPECT_THROW(f.Read(back.data(), 8, LumFile::kReadLimit - 4), IoFailure);
 }
 
+TEST(LumFile, AFailedOpenLeavesNoClustersBehind)
+{
+    TempDir dir;
+    LumFile f;
+    f.Attach(WideOpenFile(dir.File("missing.bin"), false), 4, 3);
+    EXPECT_FALSE(f.IsAttached());
+    uint8_t byte = 0;
+    EXPECT_THROW(f.Read(&byte, 1, 0), IoFailure);
+    // Attached again with a single cluster, the file has exactly one: a
+    // read of another cluster evicts the written one to disk.
+    f.Attach(WideCreateFile(dir.File("e.bin")), 4, 1);
+    const uint8_t data[2] = {7, 8};
+    f.Write(data, 2, 0);
+    f.Read(&byte, 1, 16);
+    EXPECT_EQ(ReadAllBytes(dir.Path() / "e.bin"), std::vector<uint8_t>({7, 8}));
+}
+
 TEST(LumFile, ByteHelpers)
 {
     TempDir dir;
