@@ -43,6 +43,10 @@ std::string_view LumBookOpenMessageKey(LumBookOpenResult result)
 
 LumBookFile::LumBookFile() = default;
 
+LumBookFile::LumBookFile(int clusterBits, int clusterCount) : clusterBits_(clusterBits), clusterCount_(clusterCount)
+{
+}
+
 LumBookFile::~LumBookFile()
 {
     Detach();
@@ -58,7 +62,7 @@ LumBookOpenResult LumBookFile::Open(const std::u16string& path, LumProgressSink*
         return LumBookOpenResult::NotBook;
     LumBookOpenResult result = LumBookOpenResult::Corrupted;
     try {
-        file_.Attach(handle, kClusterBits, kClusterCount);
+        file_.Attach(handle, clusterBits_, clusterCount_);
         result = OpenAttached(progress);
     } catch (const IoFailure&) {
         // Tables or records that cannot be read although the digests hold.

@@ -60,6 +60,9 @@ public:
     static constexpr int kClusterCount = 5;
 
     LumBookFile();
+    // Another cluster geometry, for uses that open many small books (the
+    // fuzz target); the reader keeps the default.
+    LumBookFile(int clusterBits, int clusterCount);
     ~LumBookFile();
     LumBookFile(const LumBookFile&) = delete;
     LumBookFile& operator=(const LumBookFile&) = delete;
@@ -141,4 +144,6 @@ private:
     std::u16string path_;
     bool recordsRecovered_ = false;
     LumBookAccess access_ = LumBookAccess::ReadWrite;
+    int clusterBits_ = kClusterBits;
+    int clusterCount_ = kClusterCount;
 };
