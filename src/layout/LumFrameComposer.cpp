@@ -8,8 +8,15 @@
 
 void LumFrameComposer::PrepareRow()
 {
-    row_.resize(size_t(std::max(0, p_.Width) + 1) * 3);
-    LumRowOps::Fill(row_.data(), p_.Width, p_.BackgroundColour);
+    // Filling from a ready background row is one copy per row.
+    const size_t bytes = size_t(std::max(0, p_.Width) + 1) * 3;
+    if (background_.size() != bytes || backgroundColour_ != p_.BackgroundColour) {
+        background_.resize(bytes);
+        LumRowOps::Fill(background_.data(), p_.Width + 1, p_.BackgroundColour);
+        backgroundColour_ = p_.BackgroundColour;
+    }
+    row_.resize(bytes);
+    std::memcpy(row_.data(), background_.data(), bytes);
 }
 
 std::vector<LumFrameComposer::SelectionSpan> LumFrameComposer::SelectionSpans()

@@ -40,4 +40,6 @@ private:
 
     LumRenderParag& p_;
     std::vector<uint8_t> row_;
+    std::vector<uint8_t> background_;
+    uint32_t backgroundColour_ = 0;
 };

@@ -23,7 +23,8 @@ void GrayInPlace(uint8_t* row, int pixels)
         }
         for (int k = 0; k < 8; ++k) {
             const uint8_t* p = row + 3 * (i + k);
-            row[i + k] = gray[p[0] + p[1] + p[2]];
+            // A gray pixel is its own mean (gray[3v] = v).
+            row[i + k] = p[0] == p[1] && p[1] == p[2] ? p[0] : gray[p[0] + p[1] + p[2]];
         }
     }
     for (; i < pixels; ++i) {
@@ -128,22 +129,58 @@ static inline uint8_t BlendFast(unsigned p, unsigned c, unsigned a)
     return uint8_t(int(p) + ((int(q) ^ neg) - neg));
 }
 
+// Eight pixels at once in 16-bit lanes (the compiler's generic vectors,
+// SSE2 on x86-64): the coverage is spread over the three channels and the
+// same division-free form as BlendFast is applied to all 24 bytes.
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef int16_t I16x8 __attribute__((vector_size(16)));
+
+static inline void BlendEight(uint8_t* bgr, const uint8_t* coverage, const uint16_t* pattern)
+{
+    alignas(16) uint16_t pe[24];
+    alignas(16) uint16_t ae[24];
+    for (int i = 0; i < 24; ++i)
+        pe[i] = bgr[i];
+    for (int k = 0; k < 8; ++k)
+        ae[3 * k] = ae[3 * k + 1] = ae[3 * k + 2] = coverage[k];
+    for (int j = 0; j < 24; j += 8) {
+        U16x8 pv;
+        U16x8 av;
+        U16x8 cv;
+        std::memcpy(&pv, pe + j, 16);
+        std::memcpy(&av, ae + j, 16);
+        std::memcpy(&cv, pattern + j, 16);
+        const I16x8 d = (I16x8)cv - (I16x8)pv;
+        const I16x8 neg = d >> 15;
+        const U16x8 ad = (U16x8)((d ^ neg) - neg);
+        const U16x8 x = ad * av + 128;
+        const U16x8 q = (x + 1 + (x >> 8)) >> 8;
+        const U16x8 r = (U16x8)((I16x8)pv + (((I16x8)q ^ neg) - neg));
+        std::memcpy(pe + j, &r, 16);
+    }
+    for (int i = 0; i < 24; ++i)
+        bgr[i] = uint8_t(pe[i]);
+}
+
 void BlendCoverage(uint8_t* bgr, const uint8_t* coverage, int pixels, uint32_t colour)
 {
     const unsigned cb = uint8_t(colour >> 16);
     const unsigned cg = uint8_t(colour >> 8);
     const unsigned cr = uint8_t(colour);
+    alignas(16) uint16_t pattern[24];
+    for (int k = 0; k < 8; ++k) {
+        pattern[3 * k] = uint16_t(cb);
+        pattern[3 * k + 1] = uint16_t(cg);
+        pattern[3 * k + 2] = uint16_t(cr);
+    }
     int i = 0;
-    while (i < pixels) {
-        // Skip empty coverage eight pixels at a time.
-        if (i + 8 <= pixels) {
-            uint64_t eight;
-            std::memcpy(&eight, coverage + i, 8);
-            if (eight == 0) {
-                i += 8;
-                continue;
-            }
-        }
+    for (; i + 8 <= pixels; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, coverage + i, 8);
+        if (eight != 0)
+            BlendEight(bgr + 3 * i, coverage + i, pattern);
+    }
+    for (; i < pixels; ++i) {
         const unsigned a = coverage[i];
         uint8_t* p = bgr + 3 * i;
         if (a != 0) {
@@ -151,7 +188,6 @@ void BlendCoverage(uint8_t* bgr, const uint8_t* coverage, int pixels, uint32_t c
             p[1] = BlendFast(p[1], cg, a);
             p[2] = BlendFast(p[2], cr, a);
         }
-        ++i;
     }
 }
 

@@ -62,10 +62,20 @@ const QtFont::Glyph& QtFont::GlyphFor(char16_t c)
         g.width = x1 - x0 + 1;
         g.height = y1 - y0 + 1;
         g.alpha.resize(size_t(g.width) * size_t(g.height));
+        g.spans.assign(size_t(g.height), {0, 0});
         for (int y = 0; y < g.height; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y0 + y));
-            for (int x = 0; x < g.width; ++x)
-                g.alpha[size_t(y) * size_t(g.width) + size_t(x)] = uint8_t(qAlpha(line[x0 + x]));
+            int first = g.width;
+            int last = 0;
+            for (int x = 0; x < g.width; ++x) {
+                const uint8_t a = uint8_t(qAlpha(line[x0 + x]));
+                g.alpha[size_t(y) * size_t(g.width) + size_t(x)] = a;
+                if (a != 0) {
+                    first = std::min(first, x);
+                    last = x + 1;
+                }
+            }
+            g.spans[size_t(y)] = {first, last};
         }
     }
     return glyphs_.emplace(c, std::move(g)).first->second;
@@ -84,12 +94,22 @@ LumInkRect QtFont::DrawChar(char16_t c, int x, int y, LumBitmap24& target)
     const int cy1 = std::min(g.height, target.height - gy);
     for (int r = cy0; r < cy1; ++r) {
         const uint8_t* a = g.alpha.data() + size_t(r) * size_t(g.width);
-        uint8_t* p = target.Row(gy + r) + 3 * (gx + cx0);
-        for (int col = cx0; col < cx1; ++col, p += 3) {
+        const int from = std::max(cx0, g.spans[size_t(r)].first);
+        const int to = std::min(cx1, g.spans[size_t(r)].second);
+        uint8_t* p = target.Row(gy + r) + 3 * (gx + from);
+        for (int col = from; col < to; ++col, p += 3) {
             const unsigned alpha = a[col];
             if (alpha == 0)
                 continue;
             // White laid over what is there, as a painter would blend it.
+            // The scratch bitmap only ever holds grays, mostly black, so
+            // one channel is worked out and copied when they agree.
+            if (p[0] == p[1] && p[1] == p[2]) {
+                const unsigned v = p[0];
+                const uint8_t out = v == 0 ? uint8_t(alpha) : uint8_t(v + ((255u - v) * alpha + 127u) / 255u);
+                p[0] = p[1] = p[2] = out;
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 p[k] = uint8_t(p[k] + ((255u - p[k]) * alpha + 127u) / 255u);
         }

@@ -29,6 +29,8 @@ private:
         int width = 0;
         int height = 0;
         std::vector<uint8_t> alpha;
+        // Per row, the first and one past the last column with ink.
+        std::vector<std::pair<int, int>> spans;
     };
     const Glyph& GlyphFor(char16_t c);
 
