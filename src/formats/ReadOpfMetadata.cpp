@@ -17,6 +17,9 @@ constexpr size_t kMinSemicolonDistance = 3;
 constexpr uint32_t kMinCharacter = 32;
 constexpr uint32_t kMaxCharacter = 65535;
 constexpr uint32_t kSoftHyphen = 173;
+// No reference is longer than this; looking further for its ";" would only
+// make a long run of "&" slow.
+constexpr size_t kMaxReferenceLength = 32;
 
 bool ReadWholeFile(const std::u16string& path, std::string& bytes)
 {
@@ -106,7 +109,7 @@ std::u16string DecodeXmlEntities(std::string_view text)
             at = stop;
             continue;
         }
-        const size_t semicolon = text.find(';', amp);
+        const size_t semicolon = text.substr(0, amp + kMaxReferenceLength).find(';', amp);
         if (semicolon != std::string_view::npos && semicolon - amp >= kMinSemicolonDistance) {
             const std::string_view name = text.substr(amp + 1, semicolon - amp - 1);
             uint32_t value = 0;
