@@ -1,4 +1,5 @@
 #include "settings/LumOptions.h"
+#include "settings/OptionRanges.h"
 #include "settings/SelectionColour.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,38 @@ TEST(LumOptions, SetAllStoresEveryFieldUnderRawAccess)
     o.SetAll(v);
     o.SetRawAccess(false);
     EXPECT_EQ(o.Stored(), v);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParsePanelNumber, AcceptsDecimalIntegersWithinTheRange)
+{
+    struct Case {
+        const char16_t* text;
+        OptionRange range;
+        std::optional<int32_t> expected;
+    };
+    const Case cases[] = {
+        {u"500", OptionRanges::Lps, 500},
+        {u"501", OptionRanges::Lps, std::nullopt},
+        {u"0", OptionRanges::Lps, std::nullopt},
+        {u"-1000", OptionRanges::FixedKerning, -1000},
+        {u"-1001", OptionRanges::FixedKerning, std::nullopt},
+        {u"-101", OptionRanges::ProportionalKerning, std::nullopt},
+        {u"+7", OptionRanges::Margins, 7},
+        {u"007", OptionRanges::Margins, 7},
+        {u"", OptionRanges::Margins, std::nullopt},
+        {u"-", OptionRanges::LineInterval, std::nullopt},
+        {u" 5", OptionRanges::Margins, std::nullopt},
+        {u"5a", OptionRanges::Margins, std::nullopt},
+        {u"0x10", OptionRanges::Margins, std::nullopt},
+        {u"\u0665", OptionRanges::Margins, std::nullopt},  // a digit of another script
+        {u"99999999999999999999999", OptionRanges::Margins, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParsePanelNumber(c.text, c.range), c.expected) << std::u16string_view(c.text).size();
 }
 
 }  // namespace
