@@ -10,6 +10,10 @@
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
+// Decoded units move from the tail to the stream, and from the stream to
+// the read window, this many at a time.
+constexpr size_t kBatchUnits = 4096;
+constexpr uint64_t kLookahead = 256;
 // A reference name longer than any in the table can only be a number with
 // many leading zeros; past this length it is kept as written.
 constexpr size_t kMaxReferenceName = 64;
@@ -136,6 +140,12 @@ LumHtmlDecoder::LumHtmlDecoder(LumPlainDecoder& raw)
 void LumHtmlDecoder::Reset()
 {
     text_.Clear();
+    stored_ = 0;
+    tail_.clear();
+    window_.clear();
+    windowStart_ = 0;
+    frozen_ = false;
+    rawSize_ = raw_.Size();
     rawPosition_ = 0;
     inPre_ = false;
     spacePending_ = false;
@@ -150,10 +160,19 @@ int64_t LumHtmlDecoder::Size() const
     return raw_.Size();
 }
 
-char16_t LumHtmlDecoder::DecodeHtml(int64_t& position)
+char16_t LumHtmlDecoder::NextChar(int64_t& position)
 {
+    return DecodeHtml(position);
+}
+
+char16_t LumHtmlDecoder::DecodeMore(int64_t& position)
+{
+    rawSize_ = raw_.Size();
     const auto wanted = uint64_t(std::max<int64_t>(position, 0));
-    while (DecodedLength() <= wanted && RawRemains())
+    // A little more than asked for is decoded, so that the next calls are
+    // served from the decoded text; the result is the same, as decoding
+    // never looks back.
+    while (DecodedLength() <= wanted + kLookahead && RawRemains())
         DecodeStep();
     if (DecodedLength() <= wanted) {
         // The text has ended. Markup after the last visible character
@@ -162,17 +181,29 @@ char16_t LumHtmlDecoder::DecodeHtml(int64_t& position)
         position = std::max(position, Size());
         return 0;
     }
-    char16_t unit = 0;
-    text_.ReadAt(&unit, wanted * 2, sizeof unit);
+    const char16_t unit = UnitAt(wanted);
     position = int64_t(wanted) + 1;
     if (uint64_t(position) == DecodedLength() && !RawRemains())
         position = Size();
     return unit;
 }
 
-bool LumHtmlDecoder::RawRemains() const
+char16_t LumHtmlDecoder::UnitAt(uint64_t position)
 {
-    return rawPosition_ < raw_.Size();
+    if (position >= stored_)
+        return tail_[size_t(position - stored_)];
+    if (position >= windowStart_ && position < windowStart_ + window_.size())
+        return window_[size_t(position - windowStart_)];
+    return FillWindow(position);
+}
+
+char16_t LumHtmlDecoder::FillWindow(uint64_t position)
+{
+    // The stored text never changes, so a copy of it stays valid.
+    window_.resize(size_t(std::min<uint64_t>(kBatchUnits, stored_ - position)));
+    text_.ReadAt(window_.data(), position * 2, window_.size() * 2);
+    windowStart_ = position;
+    return window_[0];
 }
 
 char16_t LumHtmlDecoder::ReadRaw()
@@ -182,19 +213,27 @@ char16_t LumHtmlDecoder::ReadRaw()
 
 void LumHtmlDecoder::Append(char16_t unit)
 {
-    text_.Append(&unit, sizeof unit);
+    if (frozen_)
+        return;
+    tail_.push_back(unit);
+    if (tail_.size() >= kBatchUnits) {
+        text_.Append(tail_.data(), tail_.size() * sizeof(char16_t));
+        stored_ += tail_.size();
+        tail_.clear();
+    }
 }
 
 void LumHtmlDecoder::AppendText(std::u16string_view text)
 {
-    text_.Append(text.data(), text.size() * sizeof(char16_t));
+    for (char16_t unit : text)
+        Append(unit);
 }
 
 void LumHtmlDecoder::UpdateFrozen()
 {
     // Style sheets are not text; the title is shown in the library, not as
     // the first line of the book.
-    text_.SetFrozen(inStyle_ || titleStart_ >= 0);
+    frozen_ = inStyle_ || titleStart_ >= 0;
 }
 
 void LumHtmlDecoder::DecodeStep()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class LumPlainDecoder;
 
@@ -32,21 +33,38 @@ public:
     // the end of the text. After the last unit the position becomes the
     // source's size, so loops that run while the position is below the
     // size end.
-    char16_t DecodeHtml(int64_t& position);
+    char16_t DecodeHtml(int64_t& position)
+    {
+        // Text decoded before (the import's second pass, the preview's
+        // repaint) is read back without decoding.
+        if (position >= 0 && uint64_t(position) + 1 < stored_ + tail_.size()) {
+            const auto wanted = uint64_t(position);
+            position += 1;
+            if (wanted >= stored_)
+                return tail_[size_t(wanted - stored_)];
+            if (wanted >= windowStart_ && wanted < windowStart_ + window_.size())
+                return window_[size_t(wanted - windowStart_)];
+            return FillWindow(wanted);
+        }
+        return DecodeMore(position);
+    }
 
-    char16_t NextChar(int64_t& position) override { return DecodeHtml(position); }
+    char16_t NextChar(int64_t& position) override;
     int64_t Size() const override;
 
     // The text of the document's TITLE element as written, or empty.
     const std::u16string& Title() const { return title_; }
     // Units decoded so far.
-    uint64_t DecodedLength() const { return text_.Size() / 2; }
+    uint64_t DecodedLength() const { return stored_ + tail_.size(); }
 
 private:
     class TagReader;
 
-    bool RawRemains() const;
+    bool RawRemains() const { return rawPosition_ < rawSize_; }
     char16_t ReadRaw();
+    char16_t DecodeMore(int64_t& position);
+    char16_t UnitAt(uint64_t position);
+    char16_t FillWindow(uint64_t position);
     void Append(char16_t unit);
     void AppendText(std::u16string_view text);
     void DecodeStep();
@@ -58,7 +76,17 @@ private:
     void UpdateFrozen();
 
     LumPlainDecoder& raw_;
+    // The decoded text: whole runs of units in the stream, the newest ones
+    // still in `tail_`, and a copy of the stretch read last in `window_`, so
+    // that reading and appending one unit at a time stay cheap.
     LumStream text_;
+    uint64_t stored_ = 0;
+    std::u16string tail_;
+    std::vector<char16_t> window_;
+    uint64_t windowStart_ = 0;
+    // Set inside a style sheet and a title, whose text is not the book's.
+    bool frozen_ = false;
+    int64_t rawSize_ = 0;
     int64_t rawPosition_ = 0;
     bool inPre_ = false;
     bool spacePending_ = false;

@@ -11,19 +11,11 @@ constexpr size_t kBufferSize = 64 * 1024;
 // Escape-driven code pages may spend several bytes on state changes before
 // a character; they are given this many bytes at a time.
 constexpr size_t kStatefulWindow = 16;
-// Marks a table entry that the fast path must not return.
-constexpr char16_t kSlowPath = 0xFFFF;
-constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr int kUtf8 = 65001;
 
 bool IsReservedUnit(char16_t unit)
 {
     return unit == LumCharSource::kPreformattedEnd || unit == LumCharSource::kPreformattedStart;
-}
-
-bool IsSymbolFontUnit(char16_t unit)
-{
-    return unit >= 0xF020 && unit <= 0xF0FF;
 }
 
 } // namespace
@@ -73,9 +65,19 @@ void LumPlainDecoder::Configure()
     const auto& bytes = decoder_->ByteTable();
     for (size_t b = 0; b < table_.size(); ++b) {
         const char16_t unit = RemapSymbolFont(bytes[b]);
-        table_[b] = IsReservedUnit(unit) ? kSlowPath : unit;
+        table_[b] = IsReservedUnit(unit) || decoder_->IsLeadByte(uint8_t(b)) ? kSlowPath : unit;
     }
-    mode_ = decoder_->GetKind() == CodePageDecoder::Kind::SingleByte ? Mode::SingleByte : Mode::MultiByte;
+    switch (decoder_->GetKind()) {
+    case CodePageDecoder::Kind::SingleByte:
+        mode_ = Mode::SingleByte;
+        break;
+    case CodePageDecoder::Kind::Stateful:
+        mode_ = Mode::Stateful;
+        break;
+    default:
+        mode_ = Mode::LeadByte;
+        break;
+    }
 }
 
 int64_t LumPlainDecoder::Size() const
@@ -86,28 +88,6 @@ int64_t LumPlainDecoder::Size() const
 char16_t LumPlainDecoder::NextChar(int64_t& position)
 {
     return DecodePlain(position);
-}
-
-char16_t LumPlainDecoder::DecodePlain(int64_t& position)
-{
-    const int64_t p = position;
-    if (p >= bufferStart_ && p < bufferEnd_) {
-        const auto i = size_t(p - bufferStart_);
-        if (mode_ == Mode::SingleByte) {
-            const char16_t unit = table_[buffer_[i]];
-            if (unit != kSlowPath) {
-                position = p + 1;
-                return unit;
-            }
-        } else if (mode_ == Mode::Utf16LittleEndian && p + 1 < bufferEnd_) {
-            const auto unit = char16_t(buffer_[i] | (buffer_[i + 1] << 8));
-            if (unit > LumCharSource::kPreformattedStart && unit != kByteOrderMark && !IsSymbolFontUnit(unit)) {
-                position = p + 2;
-                return unit;
-            }
-        }
-    }
-    return DecodeSlow(position);
 }
 
 char16_t LumPlainDecoder::DecodeSlow(int64_t& position)
@@ -145,7 +125,8 @@ char16_t LumPlainDecoder::DecodeOne(int64_t& position)
         if (!Fill(position, 1))
             return kEndOfText;
         return decoder_->ByteTable()[buffer_[size_t(position++ - bufferStart_)]];
-    case Mode::MultiByte:
+    case Mode::LeadByte:
+    case Mode::Stateful:
         return DecodeMultiByte(position);
     }
     return kEndOfText;
@@ -172,7 +153,7 @@ char16_t LumPlainDecoder::DecodeMultiByte(int64_t& position)
         pendingPosition_ = pendingEnd_ = -1;
         return pendingUnit_;
     }
-    const bool stateful = decoder_->GetKind() == CodePageDecoder::Kind::Stateful;
+    const bool stateful = mode_ == Mode::Stateful;
     const size_t window = stateful ? std::max<size_t>(kStatefulWindow, size_t(decoder_->MaxBytes()))
                                    : size_t(decoder_->MaxBytes());
     char32_t codePoint = CodePageDecoder::kNoCharacter;

@@ -7,6 +7,7 @@
 #include "books/LumCharSource.h"
 #include "platform/CodePageDecoder.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,13 +40,43 @@ public:
     // The unit at `position`, advancing it past the bytes it takes, or
     // kEndOfText (position unchanged) when no bytes are left. Units 1 and 2
     // are reserved for the preformatted marks and are skipped.
-    char16_t DecodePlain(int64_t& position);
+    char16_t DecodePlain(int64_t& position)
+    {
+        // Single-byte code pages and little-endian UTF-16 are served from the
+        // buffer here; everything else, and every unit that needs a second
+        // look, goes the slow way.
+        const int64_t p = position;
+        if (p >= bufferStart_ && p < bufferEnd_) {
+            const auto i = size_t(p - bufferStart_);
+            // In a lead-byte code page the table marks the lead bytes for the
+            // slow path; a position inside a character whose second half is
+            // waiting goes there too.
+            if (mode_ == Mode::SingleByte || (mode_ == Mode::LeadByte && p != pendingPosition_)) {
+                const char16_t unit = table_[buffer_[i]];
+                if (unit != kSlowPath) {
+                    position = p + 1;
+                    return unit;
+                }
+            } else if (mode_ == Mode::Utf16LittleEndian && p + 1 < bufferEnd_) {
+                const auto unit = char16_t(buffer_[i] | (buffer_[i + 1] << 8));
+                if (unit > kPreformattedStart && unit != kByteOrderMark && (unit < 0xF020 || unit > 0xF0FF)) {
+                    position = p + 2;
+                    return unit;
+                }
+            }
+        }
+        return DecodeSlow(position);
+    }
 
     char16_t NextChar(int64_t& position) override;
     int64_t Size() const override;
 
 private:
-    enum class Mode { SingleByte, MultiByte, Utf16LittleEndian, Utf16BigEndian };
+    // Marks a table entry that the fast path must not return.
+    static constexpr char16_t kSlowPath = 0xFFFF;
+    static constexpr char16_t kByteOrderMark = 0xFEFF;
+
+    enum class Mode { SingleByte, LeadByte, Stateful, Utf16LittleEndian, Utf16BigEndian };
 
     void Configure();
     char16_t DecodeSlow(int64_t& position);
@@ -60,8 +91,8 @@ private:
     bool alwaysUnicode_ = false;
     Mode mode_ = Mode::SingleByte;
     std::unique_ptr<CodePageDecoder> decoder_;
-    // The single-byte table with the symbol-font remapping applied and the
-    // reserved units marked for the slow path.
+    // The single-byte table with the symbol-font remapping applied; the
+    // reserved units and lead bytes are marked for the slow path.
     std::array<char16_t, 256> table_{};
 
     // Source bytes [bufferStart_, bufferEnd_).

@@ -57,6 +57,8 @@ CodePageDecoder::CodePageDecoder(int codePage)
     const UConverterType type = ucnv_getType(converter_.get());
     if (IsEscapeDriven(type))
         kind_ = Kind::Stateful;
+    else if (type == UCNV_UTF8)
+        kind_ = Kind::Utf8;
     else if (maxBytes_ > 1)
         kind_ = Kind::LeadByte;
     else
@@ -78,7 +80,7 @@ void CodePageDecoder::BuildTables()
         const UChar32 c = ucnv_getNextUChar(converter_.get(), &source, &byte + 1, &status);
         if (U_SUCCESS(status) && c >= 0 && c <= 0xFFFF)
             byteTable_[b] = char16_t(c);
-        else if (status == U_TRUNCATED_CHAR_FOUND && kind_ == Kind::LeadByte)
+        else if (status == U_TRUNCATED_CHAR_FOUND && kind_ != Kind::SingleByte)
             leadBytes_[b] = true;
     }
     ucnv_resetToUnicode(converter_.get());
@@ -101,6 +103,12 @@ size_t CodePageDecoder::Decode(const uint8_t* bytes, size_t length, char32_t& co
         }
         ucnv_resetToUnicode(converter_.get());
         return DecodeWithConverter(bytes, std::min<size_t>(length, size_t(maxBytes_)), codePoint);
+    case Kind::Utf8:
+        if (bytes[0] < 0x80) {
+            codePoint = bytes[0];
+            return 1;
+        }
+        return DecodeUtf8(bytes, std::min<size_t>(length, 4), codePoint);
     case Kind::Stateful:
         if (!continuing)
             ucnv_resetToUnicode(converter_.get());
@@ -131,4 +139,44 @@ size_t CodePageDecoder::DecodeWithConverter(const uint8_t* bytes, size_t length,
     }
     codePoint = char32_t(c);
     return std::max<size_t>(consumed, 1);
+}
+
+size_t CodePageDecoder::DecodeUtf8(const uint8_t* bytes, size_t length, char32_t& codePoint)
+{
+    // An invalid sequence gives one U+FFFD for its longest start that could
+    // still have become a character, as ICU and the Unicode standard do.
+    codePoint = kReplacement;
+    const uint8_t lead = bytes[0];
+    size_t need = 0;
+    char32_t value = 0;
+    uint8_t low = 0x80;
+    uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        value = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        value = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 1;
+    }
+    size_t i = 1;
+    for (; i <= need; ++i) {
+        if (i >= length)
+            return i;
+        const uint8_t b = bytes[i];
+        // Only the second byte has a narrowed range.
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
+            return i;
+        value = (value << 6) | (b & 0x3F);
+    }
+    codePoint = value;
+    return i;
 }

@@ -16,7 +16,9 @@ struct UConverter;
 
 class CodePageDecoder {
 public:
-    enum class Kind { SingleByte, LeadByte, Stateful };
+    // UTF-8 is a lead-byte code page too, but common enough in books to be
+    // decoded here without ICU.
+    enum class Kind { SingleByte, LeadByte, Utf8, Stateful };
 
     // Returned by Decode when the bytes consumed only changed the state of
     // an escape-driven code page and produced no character.
@@ -49,6 +51,7 @@ public:
 private:
     void BuildTables();
     size_t DecodeWithConverter(const uint8_t* bytes, size_t length, char32_t& codePoint);
+    static size_t DecodeUtf8(const uint8_t* bytes, size_t length, char32_t& codePoint);
 
     struct ConverterCloser {
         void operator()(UConverter* converter) const;

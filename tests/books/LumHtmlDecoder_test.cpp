@@ -137,14 +137,17 @@ TEST(LumHtmlDecoder, CapturesTheTitleWithoutShowingIt)
 
 TEST(LumHtmlDecoder, PositionsEndAtTheSourceSize)
 {
-    // Trailing markup decodes to nothing; the position must still reach the
-    // size so a reader looping up to it stops.
+    // Trailing markup decodes to nothing; the position reaches the size
+    // with the last unit, so a reader looping up to it stops.
     HtmlSource trailing("ab</BODY></X>", 65001);
     int64_t position = 0;
     EXPECT_EQ(trailing.Html().DecodeHtml(position), u'a');
     EXPECT_EQ(position, 1);
     EXPECT_EQ(trailing.Html().DecodeHtml(position), u'b');
-    EXPECT_EQ(position, 2);
+    EXPECT_EQ(position, trailing.Html().Size());
+    // Asking past the text gives 0 and the size, never a position that
+    // stays where it was.
+    position = 5;
     EXPECT_EQ(trailing.Html().DecodeHtml(position), 0);
     EXPECT_EQ(position, trailing.Html().Size());
 

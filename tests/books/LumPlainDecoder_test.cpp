@@ -1,5 +1,6 @@
 // Decoding plain text in a chosen code page, one character at a time.
 #include "books/LumPlainDecoder.h"
+#include "books/LumSymbolFont.h"
 #include "platform/PlatformFile.h"
 #include "platform/SystemCodePage.h"
 #include "platform/Utf.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,30 @@ TEST(LumPlainDecoder, EndOfTextAndWordDocuments)
     detached.Decoder().Attach(nullptr);
     position = 0;
     EXPECT_EQ(detached.Decoder().DecodePlain(position), LumPlainDecoder::kEndOfText);
+}
+
+// One character at a time must read exactly as ICU reads the whole text,
+// invalid sequences included; only the units the decoder reserves or remaps
+// differ, and those are applied to ICU's text before comparing.
+TEST(LumPlainDecoder, AgreesWithWholeTextConversion)
+{
+    std::mt19937 rng(5);
+    for (int codePage : {65001, 932, 936, 949, 950, 54936, 1251, 874, 1255}) {
+        std::string bytes;
+        for (int i = 0; i < 20000; ++i) {
+            const unsigned r = rng() % 100;
+            bytes.push_back(char(r < 30 ? 0x20 + rng() % 0x60 : 0x80 + rng() % 0x80));
+        }
+        // Well-formed UTF-8 of every length as well.
+        if (codePage == 65001)
+            bytes += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xED\xA0\x80\xF4\x90\x80\x80\xE0\x80\xC0\xAF";
+        std::u16string expected = DecodeCodePage(codePage, bytes);
+        std::erase_if(expected, [](char16_t c) { return c == 1 || c == 2; });
+        for (char16_t& c : expected)
+            c = RemapSymbolFont(c);
+        PlainSource source(bytes);
+        EXPECT_EQ(source.DecodeAll(codePage), expected) << codePage;
+    }
 }
 
 TEST(LumPlainDecoder, LongTextsAcrossBufferBoundaries)
