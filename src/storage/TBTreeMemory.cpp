@@ -75,6 +75,15 @@ void InsertAt(T* array, int& count, int index, T value)
     ++count;
 }
 
+// Writes the slots of a leaf whose items all live in it already, so that
+// no item is touched.
+void WriteLeafSlots(TBTreeNode* leaf, TBTreeItem* const* items, int count)
+{
+    for (int i = 0; i < 4; ++i)
+        leaf->slot[i] = i < count ? reinterpret_cast<uintptr_t>(items[i]) : 0;
+    leaf->SetItemCount(count);
+}
+
 } // namespace
 
 TBTreeMemory::TBTreeMemory(int containerIndex, TBTreeCompare compare, void* context)
@@ -106,9 +115,7 @@ TBTreeMemory::~TBTreeMemory()
 
 void TBTreeMemory::PutLeaf(TBTreeNode* leaf, TBTreeItem* const* items, int count) const
 {
-    for (int i = 0; i < 4; ++i)
-        leaf->slot[i] = i < count ? reinterpret_cast<uintptr_t>(items[i]) : 0;
-    leaf->SetItemCount(count);
+    WriteLeafSlots(leaf, items, count);
     for (int i = 0; i < count; ++i)
         SetHome(items[i], leaf);
 }
@@ -168,10 +175,12 @@ void TBTreeMemory::Insert(TBTreeItem* item)
     while (at < count && !Before(item, items[at]))
         ++at;
     InsertAt(items, count, at, item);
-    if (count <= 4)
-        PutLeaf(node, items, count);
-    else
+    if (count <= 4) {
+        WriteLeafSlots(node, items, count);
+        SetHome(item, node);
+    } else {
         OverfullLeaf(node, items);
+    }
 }
 
 // A leaf that would hold five items first passes one through the parent to
@@ -271,74 +280,89 @@ void TBTreeMemory::Remove(TBTreeItem* item)
         root_ = nullptr;
         return;
     }
-    PutLeaf(node, items, count);
+    WriteLeafSlots(node, items, count);
     if (count == 1 && node->parent != nullptr)
         RepairLeaf(node);
 }
 
 // A non-root leaf left with one item borrows from, or merges with, a sibling
-// under the same parent.
+// under the same parent: the first child always with its right sibling, the
+// third with its left; the second merges into a first child of two items,
+// else borrows from the first child when there is no third, else repairs
+// with the third.
 void TBTreeMemory::RepairLeaf(TBTreeNode* leaf)
 {
     TBTreeNode* parent = leaf->parent;
     const int i = IndexInParent(leaf);
-    const int count = parent->ChildCount();
+    const bool withRight = i == 0 || (i == 1 && parent->ChildCount() == 3 && parent->Child(0)->ItemCount() != 2);
+    if (withRight)
+        RepairLeafFromRight(leaf, i);
+    else
+        RepairLeafFromLeft(leaf, i);
+}
+
+void TBTreeMemory::RepairLeafFromRight(TBTreeNode* leaf, int i)
+{
+    TBTreeNode* parent = leaf->parent;
+    TBTreeNode* right = parent->Child(i + 1);
     TBTreeItem* const x = leaf->Item(0);
-    TBTreeItem* s[5];
-    if (i == 0 || (i == 1 && count == 3 && parent->Child(0)->ItemCount() != 2)) {
-        // With the right sibling; the separator between them is `sep`.
-        const int sepIndex = i;
-        TBTreeNode* right = parent->Child(i + 1);
-        TBTreeItem* const sep = parent->Separator(sepIndex);
-        int n = ReadLeaf(right, s);
-        if (n == 2) {
-            TBTreeItem* merged[4] = {x, sep, s[0], s[1]};
-            if (i == 0) {
-                PutLeaf(leaf, merged, 4);
-                TBTreeNodePool::Free(right);
-                RemoveChild(parent, 1, 0);
-            } else {
-                PutLeaf(right, merged, 4);
-                TBTreeNodePool::Free(leaf);
-                RemoveChild(parent, 1, 1);
-            }
-            return;
+    TBTreeItem* const sep = parent->Separator(i);
+    TBTreeItem* s[4];
+    const int n = ReadLeaf(right, s);
+    if (n == 2) {
+        TBTreeItem* merged[4] = {x, sep, s[0], s[1]};
+        if (i == 0) {
+            PutLeaf(leaf, merged, 4);
+            TBTreeNodePool::Free(right);
+            RemoveChild(parent, 1, 0);
+        } else {
+            PutLeaf(right, merged, 4);
+            TBTreeNodePool::Free(leaf);
+            RemoveChild(parent, 1, 1);
         }
-        if (n == 4 && i == 0) {
-            TBTreeItem* mine[3] = {x, sep, s[0]};
-            PutLeaf(leaf, mine, 3);
-            SetSeparator(parent, sepIndex, s[1]);
-            PutLeaf(right, s + 2, 2);
-            return;
-        }
-        TBTreeItem* mine[2] = {x, sep};
-        PutLeaf(leaf, mine, 2);
-        SetSeparator(parent, sepIndex, s[0]);
-        PutLeaf(right, s + 1, n - 1);
         return;
     }
-    // With the left sibling.
-    const int sepIndex = i - 1;
+    // Only the first child takes two items from a full sibling; the second
+    // child takes one.
+    if (n == 4 && i == 0) {
+        TBTreeItem* mine[3] = {x, sep, s[0]};
+        PutLeaf(leaf, mine, 3);
+        SetSeparator(parent, i, s[1]);
+        PutLeaf(right, s + 2, 2);
+        return;
+    }
+    TBTreeItem* mine[2] = {x, sep};
+    PutLeaf(leaf, mine, 2);
+    SetSeparator(parent, i, s[0]);
+    PutLeaf(right, s + 1, n - 1);
+}
+
+void TBTreeMemory::RepairLeafFromLeft(TBTreeNode* leaf, int i)
+{
+    TBTreeNode* parent = leaf->parent;
     TBTreeNode* left = parent->Child(i - 1);
-    TBTreeItem* const sep = parent->Separator(sepIndex);
-    int n = ReadLeaf(left, s);
+    TBTreeItem* const x = leaf->Item(0);
+    TBTreeItem* const sep = parent->Separator(i - 1);
+    TBTreeItem* s[4];
+    const int n = ReadLeaf(left, s);
     if (n == 2) {
         TBTreeItem* merged[4] = {s[0], s[1], sep, x};
         PutLeaf(left, merged, 4);
         TBTreeNodePool::Free(leaf);
-        RemoveChild(parent, i, sepIndex);
+        RemoveChild(parent, i, i - 1);
         return;
     }
+    // Only the third child takes two items from a full sibling.
     if (n == 4 && i == 2) {
         TBTreeItem* mine[3] = {s[3], sep, x};
         PutLeaf(leaf, mine, 3);
-        SetSeparator(parent, sepIndex, s[2]);
+        SetSeparator(parent, i - 1, s[2]);
         PutLeaf(left, s, 2);
         return;
     }
     TBTreeItem* mine[2] = {sep, x};
     PutLeaf(leaf, mine, 2);
-    SetSeparator(parent, sepIndex, s[n - 1]);
+    SetSeparator(parent, i - 1, s[n - 1]);
     PutLeaf(left, s, n - 1);
 }
 

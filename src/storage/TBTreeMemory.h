@@ -70,6 +70,8 @@ private:
     void OverfullLeaf(TBTreeNode* leaf, TBTreeItem* const* five);
     void InsertChild(TBTreeNode* left, TBTreeItem* separator, TBTreeNode* right);
     void RepairLeaf(TBTreeNode* leaf);
+    void RepairLeafFromRight(TBTreeNode* leaf, int index);
+    void RepairLeafFromLeft(TBTreeNode* leaf, int index);
     void RemoveChild(TBTreeNode* parent, int childIndex, int separatorIndex);
     void RepairInternal(TBTreeNode* node, TBTreeNode* onlyChild);
     TBTreeItem* SetCursor(TBTreeNode* node, int slot);
