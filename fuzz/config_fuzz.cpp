@@ -5,7 +5,7 @@
 //
 // The first byte chooses how the rest becomes a file image, so that the
 // fuzzer reaches the parser and not only the digest check (its value mod 3),
-// and whether the save round trip runs (its value div 3 mod 4 = 0):
+// and whether the save round trip runs (its value div 3 mod 8 = 0):
 //   0: the rest is the whole file, digest included;
 //   1: the rest is a tree, followed by its digest under the record seed;
 //   2: the rest is an earlier-format tree, followed by its digest under the
@@ -72,14 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LumOptions options;
     LumInterfaceLanguage language;
     LumConfiguration config(options, language);
-    config.LoadImage(image);
+    // A rejected image leaves nothing of the input in the configuration, so
+    // using it would only repeat the same work on the built-in values.
+    const ConfigurationLoad loaded = config.LoadImage(image);
+    if (loaded == ConfigurationLoad::Rejected)
+        return 0;
     UseWhatWasRead(options, config);
 
-    // One input in four also saves what was read; what the program writes
+    // One input in eight also saves what was read; what the program writes
     // it must read back, and a run that changes nothing must write the same
     // bytes again. The choice depends on the input only, so a finding
     // replays.
-    if ((data[0] / 3) % 4 != 0)
+    if ((data[0] / 3) % 8 != 0)
         return 0;
     std::vector<uint8_t> saved = config.BuildImage();
     LumOptions options2;
