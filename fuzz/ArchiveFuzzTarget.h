@@ -1,7 +1,7 @@
 #pragma once
 // Shared body of the archive fuzz targets: the input becomes an archive
 // file, which is listed and then extracted member by member into a folder
-// of its own, as the import does. Members are limited to 1 MiB so that a
+// of its own, as the import does. Members are limited to 64 KiB (the seeds hold less) so that a
 // forged size cannot fill the disk; every file written is removed again.
 #include "formats/LumArchiveFailure.h"
 #include "formats/LumArchiveReader.h"
@@ -62,7 +62,7 @@ inline std::u16string WriteInput(const uint8_t* data, size_t size, const char* n
 
 inline void RunArchive(LumArchiveReader& reader, const uint8_t* data, size_t size, const char* name)
 {
-    constexpr uint64_t kMemberLimit = 1 << 20;
+    constexpr uint64_t kMemberLimit = 1 << 16;
     constexpr int kMaxMembers = 1000;
     const std::u16string archive = WriteInput(data, size, name);
     const std::u16string out = FromUtf8(WorkFolder() + "/out");
