@@ -1,0 +1,72 @@
+#pragma once
+// One library entry: a book file of the Books folder with its source name
+// and size, its author and title, the `special` flag of files that do not
+// look like ordinary text, and its preview lines. The author detection
+// keeps its scratch values here too.
+//
+// Changing the author or the title marks the entry modified; the library
+// writes a modified entry back into its book file (and renames the file)
+// and clears the mark.
+#include "books/LumBrowseFileText.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What DetectAuthors keeps per entry while it runs.
+struct LumDetectionScratch {
+    bool done = false;
+    int score = 0;
+    int bestLine = INT_MAX;
+    std::u16string candidateAuthor;
+    std::u16string candidateTitle;
+};
+
+class LumBrowseFileObject {
+public:
+    // A preview holds at most this many lines.
+    static constexpr int kMaxPreviewLines = 299;
+
+    const std::u16string& Author() const { return author_; }
+    const std::u16string& Title() const { return title_; }
+    // Both mark the entry modified when the text changes.
+    void SetAuthor(const std::u16string& author);
+    void SetTitle(const std::u16string& title);
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+    // Replaces the preview with these lines (at most kMaxPreviewLines, each
+    // cut to the preview length) and links the non-empty ones.
+    void SetPreview(std::vector<std::u16string> lines);
+    const std::vector<LumBrowseFileText>& Lines() const { return lines_; }
+    int LineCount() const { return int(lines_.size()); }
+    const LumBrowseFileText& Line(int index) const { return lines_[size_t(index)]; }
+    bool HasLine(int index) const { return index >= 0 && index < LineCount(); }
+    // A line that exists and is empty.
+    bool LineIsEmpty(int index) const { return HasLine(index) && lines_[size_t(index)].Empty(); }
+    // The first non-empty line, or LumBrowseFileText::kNone.
+    int FirstNonEmpty() const { return firstNonEmpty_; }
+
+    // Full path of the book file.
+    std::u16string bookPath;
+    // File name of the imported source (RecSourceName) and its size.
+    std::u16string sourceName;
+    int64_t sourceSize = 0;
+    bool special = false;
+    // The TITLE of an HTML source, set only on an entry an import of this
+    // run created.
+    std::u16string htmlTitle;
+    LumDetectionScratch detection;
+
+private:
+    std::u16string author_;
+    std::u16string title_;
+    bool modified_ = false;
+    std::vector<LumBrowseFileText> lines_;
+    int firstNonEmpty_ = LumBrowseFileText::kNone;
+};
+
+// A preview text cut to LumBrowseFileText::kMaxLength characters with the
+// long-line mark appended when it is longer.
+std::u16string CutPreviewText(std::u16string text);

@@ -1,0 +1,24 @@
+#pragma once
+// One preview line of a library entry: the first words of one source line
+// of the book. Lines are kept in order in their entry; besides the plain
+// order (index - 1, index + 1), each line knows the nearest non-empty line
+// before and after it, which is how the author detection walks a preview.
+#include <cstddef>
+#include <string>
+
+struct LumBrowseFileText {
+    // A longer line is cut to this many characters and kLongLineMark is
+    // appended.
+    static constexpr size_t kMaxLength = 128;
+    static constexpr std::u16string_view kLongLineMark = u" ...";
+    // No such line.
+    static constexpr int kNone = -1;
+
+    std::u16string text;
+    // 0-based position in the preview.
+    int index = 0;
+    int previousNonEmpty = kNone;
+    int nextNonEmpty = kNone;
+
+    bool Empty() const { return text.empty(); }
+};
