@@ -131,12 +131,15 @@ struct Screen {
         view.ApplyMetrics();
         view.GoTo(book.ParagIndex()[40], 0);
     }
+    // Characters of the screen lines, one space counted between words.
     int ScreenChars() const
     {
         int n = 0;
-        for (const auto& node : view.ScreenLines)
+        for (const auto& node : view.ScreenLines) {
             for (const auto& w : node.Line->Words)
-                n += int(w.Text.size());
+                n += int(w.Text.size()) + (w.Glued ? 0 : 1);
+            n -= node.Line->Words.empty() ? 0 : 1;
+        }
         return n;
     }
     void Reformat()
@@ -168,6 +171,7 @@ BENCHMARK(BM_FormatScreen)->Unit(benchmark::kMicrosecond);
 void BM_PrerenderScreen(benchmark::State& state)
 {
     Screen s(int(state.range(0)));
+    const int chars = s.ScreenChars();
     s.Prerender();  // the glyph caches are warm from here on
     int words = 0;
     for (auto _ : state) {
@@ -181,7 +185,7 @@ void BM_PrerenderScreen(benchmark::State& state)
         s.Prerender();
     }
     state.counters["words"] = words;
-    state.counters["screen_chars"] = s.ScreenChars();
+    state.counters["screen_chars"] = chars;
 }
 BENCHMARK(BM_PrerenderScreen)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 

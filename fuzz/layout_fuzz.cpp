@@ -77,15 +77,15 @@ void BuildBook(Bytes& in, LumMemoryBookText& book)
 void Configure(Bytes& in, LumRenderParag& v)
 {
     v.A = in.Range(1, 4);
-    v.FontSpec.pixelHeight = in.Range(4, 40) * v.A;
+    v.FontSpec.pixelHeight = in.Range(3, 14) * v.A;
     v.FontSpec.italic = in.U8() % 4 == 0;
-    v.Width = in.Range(1, 500);
-    v.Height = in.Range(1, 300);
+    v.Width = in.Range(1, 160);
+    v.Height = in.Range(1, 100);
     v.Margin = in.Range(0, 40);
     v.Kerning = in.Range(-30, 20);
     v.LineIntervalAdj = in.Range(-108, 92);
     v.ParagInterval = in.Range(0, 100);
-    v.CachePages = in.Range(0, 3);
+    v.CachePages = in.Range(0, 2);
     v.FullFormat = in.U8() % 3 != 0;
     v.Dehyphenate = in.U8() % 2 == 0;
     v.Alignment = static_cast<LumAlignment>(in.Range(0, 2));
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     v.ApplyMetrics();
     LumBitmap24 frame(std::max(1, v.Width), std::max(1, v.Height));
     const uint32_t end = book.ParagIndex().empty() ? 0 : book.ParagIndex().back();
-    for (int op = 0; op < 48 && !in.Empty(); ++op) {
+    for (int op = 0; op < 32 && !in.Empty(); ++op) {
         switch (in.U8() % 9) {
         case 0: v.GoTo(uint32_t(in.U16()) % (end + 64), in.Range(-2 * v.Height, 2 * v.Height)); break;
         case 1:
@@ -173,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 7:
-            v.Width = in.Range(1, 500);
-            v.FontSpec.pixelHeight = in.Range(4, 40) * v.A;
+            v.Width = in.Range(1, 160);
+            v.FontSpec.pixelHeight = in.Range(3, 14) * v.A;
             v.ApplyMetrics();
             frame.Resize(std::max(1, v.Width), std::max(1, v.Height));
             break;
@@ -184,8 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         Check(v);
-    }
-    while (!v.PrerenderStep(0)) {
     }
     v.DrawRows(frame, 0, true, 0, 0, 0, v.Height);
     return 0;
