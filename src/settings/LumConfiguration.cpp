@@ -342,6 +342,13 @@ void LumConfiguration::WriteTree()
 
 std::vector<uint8_t> LumConfiguration::BuildImage()
 {
+    // Raw access while the tree is written, so that whatever reads options
+    // on the way (the library's catalogue) sees the stored values.
+    struct RawAccessScope {
+        LumOptions& options;
+        explicit RawAccessScope(LumOptions& o) : options(o) { options.SetRawAccess(true); }
+        ~RawAccessScope() { options.SetRawAccess(false); }
+    } rawAccess(options_);
     WriteTree();
     return Serialise(tree_);
 }

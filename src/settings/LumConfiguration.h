@@ -7,6 +7,7 @@
 // The file is read once at start and written once at the end. Writing goes
 // to a new file that replaces the old one only when it is complete and on
 // disk, so no moment of a save can leave the configuration lost.
+#include "platform/DataFolder.h"
 #include "settings/LumProfiles.h"
 #include "settings/LumShortcutTable.h"
 #include "settings/OptionValues.h"
@@ -93,7 +94,8 @@ public:
     int32_t importCodePage = 0;
 
     // ---- Loading ----
-    ConfigurationLoad Load(const std::u16string& path);
+    // Global.cfg in the data folder unless another path is given.
+    ConfigurationLoad Load(const std::u16string& path = ConfigurationPath());
     // The same from a file image. An earlier-format image is converted in
     // `image` (its old last-book name emptied); the caller that read it
     // from a file writes it back.
@@ -117,7 +119,7 @@ public:
     // Rebuilds the tree from the live state and replaces the file. Returns
     // false when saving is not yet allowed; raises IoFailure, leaving the
     // old file as it was, when the file cannot be written.
-    bool Save(const std::u16string& path);
+    bool Save(const std::u16string& path = ConfigurationPath());
     // Rebuilds the tree and returns the file image (tree + digest).
     std::vector<uint8_t> BuildImage();
     // The file image of any tree: its serialised form and the digest of it.
