@@ -72,6 +72,18 @@ void CopyPayload(const LumOpt& from, LumOpt& to)
     to.SetPayload(from.Payload(), from.PayloadSize());
 }
 
+// Copies each profile (number and name) and its own records, type and
+// payload unchanged. Deeper records are not part of a profile.
+void CopyProfiles(LumOpt& from, LumOpt& to)
+{
+    for (LumOpt* source = from.First(); source != nullptr; source = from.Next(source)) {
+        LumOpt* profile = to.FindOrAddChild(source->Type());
+        CopyPayload(*source, *profile);
+        for (LumOpt* option = source->First(); option != nullptr; option = source->Next(option))
+            CopyPayload(*option, *profile->FindOrAddChild(option->Type()));
+    }
+}
+
 // A collator that ignores letter case (secondary strength) for the user's
 // locale, or null when ICU cannot provide one; names then sort by their
 // case-folded code units.
@@ -262,20 +274,10 @@ void LumProfiles::CreatePresetProfiles()
 
 void LumProfiles::LoadFrom(LumOpt& record)
 {
-    for (LumOpt* from = record.First(); from != nullptr; from = record.Next(from)) {
-        LumOpt* profile = root_.FindOrAddChild(from->Type());
-        CopyPayload(*from, *profile);
-        for (LumOpt* option = from->First(); option != nullptr; option = from->Next(option))
-            CopyPayload(*option, *profile->FindOrAddChild(option->Type()));
-    }
+    CopyProfiles(record, root_);
 }
 
 void LumProfiles::SaveTo(LumOpt& record)
 {
-    for (LumOpt* from = root_.First(); from != nullptr; from = root_.Next(from)) {
-        LumOpt* profile = record.FindOrAddChild(from->Type());
-        CopyPayload(*from, *profile);
-        for (LumOpt* option = from->First(); option != nullptr; option = from->Next(option))
-            CopyPayload(*option, *profile->FindOrAddChild(option->Type()));
-    }
+    CopyProfiles(root_, record);
 }
