@@ -1,8 +1,9 @@
 #pragma once
 // One preview line of a library entry: the first words of one source line
 // of the book. Lines are kept in order in their entry; besides the plain
-// order (index - 1, index + 1), each line knows the nearest non-empty line
-// before and after it, which is how the author detection walks a preview.
+// order (index - 1, index + 1), the non-empty lines form a chain of their
+// own: each knows the non-empty line before and after it, which is how the
+// author detection walks a preview. Empty lines are not in that chain.
 #include <cstddef>
 #include <string>
 

@@ -12,6 +12,7 @@
 // through ImportFile, and the word-processor converter for ".DOC".
 #include "books/ImportOutcome.h"
 #include "books/SourceKind.h"
+#include "formats/LumLitImport.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,9 @@ class LumProgressSink;
 // Where the dispatcher tells the user that a file could not be imported.
 // The window shows the interface text of `key` ("Text03", "Text07")
 // followed by `appended` (a file name, or nothing) in an error message box;
-// the companion prints `detail`, which says in plain words what failed.
+// the companion prints `detail`, which says in plain words what failed. An
+// empty key is a failure the window passes over in silence (a LIT file that
+// cannot be opened, a book too large); only its detail is for the record.
 class LumImportReporter {
 public:
     virtual ~LumImportReporter() = default;
@@ -116,15 +119,13 @@ private:
     struct Request;
 
     ImportOutcome Dispatch(const std::u16string& path, const std::u16string& bookPath);
-    ImportOutcome ImportDirect(const std::u16string& path, const std::u16string& bookPath, SourceKind kind);
     ImportOutcome ImportConverted(const std::u16string& path, const std::u16string& bookPath, SourceKind kind);
     ImportOutcome ImportLit(const std::u16string& path, const std::u16string& bookPath);
     bool Convert(const std::u16string& path, const std::u16string& textPath, SourceKind kind, std::string& detail);
     ImportOutcome ImportText(const Request& request);
-    void TakeEntry(const std::u16string& bookPath, const std::u16string& htmlTitle);
-    void ApplyPackageMetadata(const std::u16string& author, const std::u16string& title);
-    bool EnsureTmpFolder();
-    std::u16string TextFilePath(const std::u16string& path) const;
+    void TakeEntry(const std::u16string& bookPath);
+    void ApplyPackageMetadata(LumBrowseFileObject& entry);
+    void EnsureTmpFolder();
     void EndRun();
 
     LumImportSession& session_;
@@ -139,4 +140,9 @@ private:
     std::function<void(LumBrowseFileObject&)> bookAdded_;
     LumBrowseFileObject* lastEntry_ = nullptr;
     bool running_ = false;
+    // What the import of the current file found out for its entry: whether
+    // a book was written, the HTML title, a LIT book's package metadata.
+    bool written_ = false;
+    std::u16string htmlTitle_;
+    LumLitPackage package_;
 };

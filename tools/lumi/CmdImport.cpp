@@ -1,24 +1,27 @@
 // lumi import [--codepage N] [--every-line-paragraph] FILE...: converts
-// texts into books in the data folder's Books folder, as the library's
-// import does, without the preview: plain text, HTML and RTF.
+// documents into books in the data folder's Books folder through the same
+// dispatcher as the library window's import, without the preview: plain
+// text, HTML, RTF, Palm DOC and LIT. Each new book gets its author and
+// title as in the window (the HTML title, the LIT package, the author
+// detection over the whole library), written into the book file, which is
+// then named after them; the final path of each book is printed.
 #include "LumiCommand.h"
+#include "LumiLibrary.h"
 #include "LumiProgressBar.h"
 
-#include "books/BookNaming.h"
 #include "books/LumAutoImportDialog.h"
+#include "books/LumBrowseFileObject.h"
 #include "books/LumImportSession.h"
-#include "books/LumRtfConverter.h"
+#include "formats/LumImportDispatcher.h"
 #include "platform/DataFolder.h"
 #include "platform/SystemCodePage.h"
 #include "platform/Utf.h"
-#include "storage/IoFailure.h"
 #include "storage/WidePath.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -70,94 +73,18 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
     return true;
 }
 
-std::u16string UpperExtension(const std::u16string& path)
-{
-    std::u16string ext = WideExtractFileExt(path);
-    for (char16_t& c : ext)
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - u'a' + u'A');
-    return ext;
-}
-
-SourceKind KindOf(const std::u16string& path)
-{
-    const std::u16string ext = UpperExtension(path);
-    if (ext == u".HTM" || ext == u".HTML" || ext == u".SHTML")
-        return SourceKind::Html;
-    if (ext == u".RTF")
-        return SourceKind::Rtf;
-    return SourceKind::PlainText;
-}
-
-int64_t FileSizeOf(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
-}
-
-// The text file an RTF source is converted into: the Tmp folder, the
-// source's name with the extension ".TXT".
-std::u16string RtfTextPath(const std::u16string& rtfPath)
-{
-    return TmpFolder() + WideChangeFileExt(WideExtractFileName(rtfPath), u".TXT");
-}
-
-// Removes an intermediate file whatever way the import ends.
-class TemporaryFile {
+// Keeps what the dispatcher reported about the last file, for the one line
+// the companion prints when a file fails.
+class LumiImportReporter : public LumImportReporter {
 public:
-    explicit TemporaryFile(std::u16string path) : path_(std::move(path)) {}
-    ~TemporaryFile()
+    void ReportError(std::string_view, const std::u16string&, const std::string& detail) override
     {
-        if (!path_.empty())
-            WideDeleteFile(path_);
+        if (last.empty())
+            last = detail;
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-private:
-    std::u16string path_;
+    std::string last;
 };
-
-// Imports one file; returns an empty string or the reason it failed.
-std::string ImportOne(LumImportSession& session, const ImportOptions& options, const std::string& file,
-    LumProgressSink& progress)
-{
-    const std::u16string path = FromUtf8(file);
-    if (!WideFileExists(path))
-        return "no such file";
-    const std::u16string books = BooksFolder();
-    if (!WideDirExists(books) && !WideForceDirectories(books))
-        return "cannot create the book folder " + ToUtf8(books);
-
-    LumImportRequest request;
-    request.sourcePath = path;
-    request.sourceName = path;
-    request.sourceSize = FileSizeOf(file);
-    request.kind = KindOf(path);
-    std::u16string intermediate;
-    if (request.kind == SourceKind::Rtf) {
-        const std::u16string tmp = TmpFolder();
-        if (!WideDirExists(tmp) && !WideForceDirectories(tmp))
-            return "cannot create the folder " + ToUtf8(tmp);
-        intermediate = RtfTextPath(path);
-        request.sourcePath = intermediate;
-    }
-    const TemporaryFile cleanup(intermediate);
-    if (!intermediate.empty() && LumRtfConverter::ConvertFile(path, intermediate))
-        return "not rich text, or it cannot be converted";
-
-    request.bookPath = BookPathForSource(books, path);
-    LumAutoImportDialog dialog(options.codePage, options.everyLine);
-    const ImportOutcome outcome = session.ImportText(dialog, request, &progress);
-    if (outcome == ImportOutcome::Imported) {
-        std::printf("%s\n", ToUtf8(request.bookPath).c_str());
-        std::fflush(stdout);
-        return {};
-    }
-    if (session.LastWriteResult() == LumWriteResult::TooLarge)
-        return "too large: a book file cannot pass 2 GiB, and this text would";
-    return "not imported";
-}
 
 } // namespace
 
@@ -167,25 +94,47 @@ static int RunImport(const std::vector<std::string>& args)
     std::string problem;
     if (!ParseOptions(args, options, problem))
         return LumiFail(problem);
-    LumImportSession session(options.codePage);
-    session.BeginRun();
     LumiProgressBar progress = LumiProgressBar::ForTerminal();
+    LumiLibrary library(&progress);
+    if (!library.ConfigurationProblem().empty())
+        LumiFail(library.ConfigurationProblem() + "; the library is read without it");
+
+    LumImportSession session(options.codePage);
+    LumAutoImportDialog dialog(options.codePage, options.everyLine);
+    LumiImportReporter reporter;
+    LumImportDispatcher dispatcher(session, dialog, library.Library(), reporter, TmpFolder());
+    dispatcher.SetProgress(&progress);
+    dispatcher.SetAuthors(&library.Authors());
+    dispatcher.SetBookAddedHandler([&](LumBrowseFileObject& entry) { library.Detection().DetectAuthors(&entry); });
+
     int failures = 0;
     for (const std::string& file : options.files) {
+        const std::u16string path = FromUtf8(file);
+        reporter.last.clear();
         std::string failure;
         try {
-            failure = ImportOne(session, options, file, progress);
-        } catch (const IoFailure& e) {
+            // The run passes over a missing file without a word; the
+            // companion says so.
+            if (!WideFileExists(path))
+                failure = "no such file";
+            else
+                dispatcher.RunImport({path});
+        } catch (const std::exception& e) {
             failure = e.what();
         }
-        if (!failure.empty()) {
-            LumiFail(file + ": " + failure);
-            ++failures;
+        if (failure.empty()) {
+            if (const LumBrowseFileObject* entry = dispatcher.LastEntry()) {
+                std::printf("%s\n", ToUtf8(entry->bookPath).c_str());
+                std::fflush(stdout);
+                continue;
+            }
+            failure = reporter.last.empty() ? "not imported" : reporter.last;
         }
+        LumiFail(file + ": " + failure);
+        ++failures;
     }
-    session.EndRun();
     return failures == 0 ? 0 : 1;
 }
 
 static LumiCommand importCommand{"import", "[--codepage N] [--every-line-paragraph] FILE...",
-    "convert texts (plain, HTML, RTF) into books in the data folder", RunImport};
+    "convert documents (plain text, HTML, RTF, Palm DOC, LIT) into books in the data folder", RunImport};

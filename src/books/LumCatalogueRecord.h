@@ -1,0 +1,41 @@
+#pragma once
+// One child of the catalogue (record 0x0903 of the configuration): a
+// library entry as it was at shutdown, so that the next start can take an
+// unchanged book file from it instead of reading the file. The child's
+// type is the entry's position, its payload the book's file name (UTF-16,
+// no folder).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class LumBrowseFileObject;
+class LumOpt;
+
+class LumCatalogueRecord {
+public:
+    // Children of an entry's record.
+    static constexpr uint32_t kSizeLow = 0;
+    static constexpr uint32_t kSizeHigh = 1;
+    static constexpr uint32_t kTimeLow = 2;
+    static constexpr uint32_t kTimeHigh = 3;
+    static constexpr uint32_t kPreview = 16;
+    static constexpr uint32_t kSourceName = 32;
+    static constexpr uint32_t kAuthor = 33;
+    static constexpr uint32_t kTitle = 34;
+    static constexpr uint32_t kSourceSize = 35;
+    static constexpr uint32_t kSpecial = 36;
+
+    // Stores the entry's cached values (source name, author, title, source
+    // size, special, preview lines) under the record.
+    static void Write(LumOpt& record, const LumBrowseFileObject& entry);
+    // Stores the book file's size and file time.
+    static void Stamp(LumOpt& record, int64_t size, int64_t fileTime);
+    // True when the record carries a stamp equal to these.
+    static bool Matches(LumOpt& record, int64_t size, int64_t fileTime);
+    // A new entry from the cached values, for the book at bookPath.
+    static std::unique_ptr<LumBrowseFileObject> Read(LumOpt& record, const std::u16string& bookPath);
+
+    // The file time the catalogue stores: 100-nanosecond intervals since
+    // 1601-01-01, from nanoseconds since 1970-01-01.
+    static int64_t FileTimeFromUnixNs(int64_t ns);
+};
