@@ -10,9 +10,6 @@
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
-// Decoded units move from the tail to the stream, and from the stream to
-// the read window, this many at a time.
-constexpr size_t kBatchUnits = 4096;
 constexpr uint64_t kLookahead = 256;
 // A reference name longer than any in the table can only be a number with
 // many leading zeros; past this length it is kept as written.
@@ -172,8 +169,7 @@ char16_t LumHtmlDecoder::DecodeMore(int64_t& position)
     // A little more than asked for is decoded, so that the next calls are
     // served from the decoded text; the result is the same, as decoding
     // never looks back.
-    while (DecodedLength() <= wanted + kLookahead && RawRemains())
-        DecodeStep();
+    DecodeUntil(wanted + 1 + kLookahead);
     if (DecodedLength() <= wanted) {
         // The text has ended. Markup after the last visible character
         // decodes to nothing, so the position must still reach the size
@@ -206,21 +202,11 @@ char16_t LumHtmlDecoder::FillWindow(uint64_t position)
     return window_[0];
 }
 
-char16_t LumHtmlDecoder::ReadRaw()
+void LumHtmlDecoder::StoreTail()
 {
-    return raw_.DecodePlain(rawPosition_);
-}
-
-void LumHtmlDecoder::Append(char16_t unit)
-{
-    if (frozen_)
-        return;
-    tail_.push_back(unit);
-    if (tail_.size() >= kBatchUnits) {
-        text_.Append(tail_.data(), tail_.size() * sizeof(char16_t));
-        stored_ += tail_.size();
-        tail_.clear();
-    }
+    text_.Append(tail_.data(), tail_.size() * sizeof(char16_t));
+    stored_ += tail_.size();
+    tail_.clear();
 }
 
 void LumHtmlDecoder::AppendText(std::u16string_view text)
@@ -236,8 +222,11 @@ void LumHtmlDecoder::UpdateFrozen()
     frozen_ = inStyle_ || titleStart_ >= 0;
 }
 
-void LumHtmlDecoder::DecodeStep()
+void LumHtmlDecoder::DecodeUntil(uint64_t length)
 {
+    // Each pass of the loop is one decoding step: it reads raw characters
+    // until it has appended something. Steps run until the decoded text
+    // reaches `length` or the raw text ends.
     while (RawRemains()) {
         const int64_t start = rawPosition_;
         const char16_t c = ReadRaw();
@@ -245,14 +234,14 @@ void LumHtmlDecoder::DecodeStep()
             return;
         if (c == u'<') {
             spacePending_ = false;
-            if (ParseTag(start) && !breakEmitted_) {
-                breakEmitted_ = true;
-                Append(kLineFeed);
-                return;
-            }
+            if (!ParseTag(start) || breakEmitted_)
+                continue;
+            breakEmitted_ = true;
+            Append(kLineFeed);
         } else if (c == u'&') {
             spacePending_ = false;
             ParseEntity();
+            continue;
         } else if (titleStart_ >= 0) {
             // The title's characters are the library's, not the book's:
             // they leave no trace in the text, not even in its spacing.
@@ -261,16 +250,17 @@ void LumHtmlDecoder::DecodeStep()
             Append(c);
             spacePending_ = false;
             breakEmitted_ = false;
-            return;
         } else if (inPre_) {
             Append(c);
             breakEmitted_ = false;
-            return;
         } else if (!spacePending_) {
             spacePending_ = true;
             Append(c == u' ' || c == u'\t' ? c : u' ');
-            return;
+        } else {
+            continue;
         }
+        if (DecodedLength() >= length)
+            return;
     }
 }
 

@@ -8,18 +8,20 @@
 // stays until Reset so that the import's second pass can read it again.
 // Positions count decoded UTF-16 units.
 #include "books/LumCharSource.h"
+#include "books/LumPlainDecoder.h"
 #include "storage/LumStream.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class LumPlainDecoder;
-
 class LumHtmlDecoder : public LumCharSource {
 public:
     // The decoded text grows in chunks of this many bytes.
     static constexpr uint32_t kChunkSize = 16384;
+    // Decoded units move from the tail to the stream, and from the stream to
+    // the read window, this many at a time.
+    static constexpr size_t kBatchUnits = 4096;
     // A captured title is cut to this many units.
     static constexpr size_t kMaxTitleLength = 4096;
 
@@ -61,13 +63,21 @@ private:
     class TagReader;
 
     bool RawRemains() const { return rawPosition_ < rawSize_; }
-    char16_t ReadRaw();
+    char16_t ReadRaw() { return raw_.DecodePlain(rawPosition_); }
     char16_t DecodeMore(int64_t& position);
     char16_t UnitAt(uint64_t position);
     char16_t FillWindow(uint64_t position);
-    void Append(char16_t unit);
+    void Append(char16_t unit)
+    {
+        if (frozen_)
+            return;
+        tail_.push_back(unit);
+        if (tail_.size() >= kBatchUnits)
+            StoreTail();
+    }
+    void StoreTail();
     void AppendText(std::u16string_view text);
-    void DecodeStep();
+    void DecodeUntil(uint64_t length);
     bool ParseTag(int64_t tagStart);
     void ApplyTagWord(std::u16string_view word, int64_t tagStart, TagReader& tag);
     void ParseEntity();
