@@ -7,6 +7,7 @@
 #include "books/LumSort.h"
 #include "books/LumTextCompare.h"
 
+#include <algorithm>
 #include <climits>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,12 @@ const std::u16string* Candidate(const LumBrowseFileObject& entry)
     return &LineText(entry, entry.detection.bestLine);
 }
 
+// A line equal to the author, or longer and beginning with it.
+bool IsAuthorLine(const std::u16string& line, const std::u16string& author)
+{
+    return line.size() > author.size() ? LumTextCompare::StartsWith(line, author) : LumTextCompare::Equal(line, author);
+}
+
 // The first non-empty line equal to the text, or kNone.
 int FirstLineEqualTo(const LumBrowseFileObject& entry, const std::u16string& text)
 {
@@ -74,13 +81,6 @@ struct CollectedLine {
     int line = 0;
     std::u16string text;
     std::u16string following;
-};
-
-// A done book with both author and title, keyed for the separation.
-struct KeyedBook {
-    LumBrowseFileObject* entry = nullptr;
-    std::u16string author;
-    std::u16string title;
 };
 
 int CompareFolded(const std::u16string& a, const std::u16string& b)
@@ -122,13 +122,23 @@ bool LumAuthorDetection::NotNameLike(std::u16string_view text)
 
 bool LumAuthorDetection::LineIsUnclaimed(std::u16string_view text) const
 {
+    const std::u16string wanted(text);
+    const auto claims = [&](const LumBrowseFileObject& entry, int line) {
+        const std::u16string& candidate = LineText(entry, line);
+        return !Undecided(entry)
+            && (candidate.size() > wanted.size() ? LumTextCompare::StartsWith(candidate, wanted)
+                                                 : LumTextCompare::Equal(candidate, wanted));
+    };
+    if (index_.Built() && LumLineIndex::Indexable(text)) {
+        for (const LumLineIndex::Hit& hit : index_.Candidates(text)) {
+            if (claims(library_.At(hit.entry), int(hit.line)))
+                return false;
+        }
+        return true;
+    }
     for (const auto& owned : library_.Entries()) {
-        const LumBrowseFileObject& entry = *owned;
-        if (Undecided(entry))
-            continue;
-        for (int i = entry.FirstNonEmpty(); i != kNone; i = NextNonEmpty(entry, i)) {
-            const std::u16string& line = LineText(entry, i);
-            if (line.size() > text.size() ? LumTextCompare::StartsWith(line, text) : LumTextCompare::Equal(line, text))
+        for (int i = owned->FirstNonEmpty(); i != kNone; i = NextNonEmpty(*owned, i)) {
+            if (claims(*owned, i))
                 return false;
         }
     }
@@ -140,24 +150,27 @@ bool LumAuthorDetection::LineIsUnclaimed(std::u16string_view text) const
 void LumAuthorDetection::DetectAuthors(LumBrowseFileObject* select)
 {
     StartDetection();
+    // Entries and their lines stay as they are while the detection runs.
+    index_.Build(library_);
     ApplyRememberedAuthors();
     TakeHtmlTitles();
     TakeSharedFirstLines();
     ScoreRepeatedLines();
     ConfirmCandidates();
+    index_.Clear();
     if (buildTree_)
         buildTree_(select);
 }
 
 void LumAuthorDetection::StartDetection()
 {
-    ++changes_;
     for (const auto& owned : library_.Entries()) {
         LumBrowseFileObject& entry = *owned;
         LumDetectionScratch& d = entry.detection;
         d = LumDetectionScratch();
         d.done = !(entry.Author().empty() && !entry.special && entry.FirstNonEmpty() != kNone);
     }
+    titleGroups_.Build(library_);
 }
 
 void LumAuthorDetection::ApplyRememberedAuthors()
@@ -319,8 +332,8 @@ void LumAuthorDetection::ConfirmCandidates()
 void LumAuthorDetection::ApplyAuthor(const std::u16string& author)
 {
     // Called from outside, the entries may have changed since the last
-    // separation.
-    ++changes_;
+    // detection: they are grouped afresh, and looked for line by line.
+    titleGroups_.Build(library_);
     Apply(author);
 }
 
@@ -329,26 +342,38 @@ void LumAuthorDetection::Apply(const std::u16string& author)
     // An empty name would be the start of every line.
     if (author.empty())
         return;
-    for (size_t i = 0; i < library_.Count(); ++i) {
-        LumBrowseFileObject& entry = library_.At(i);
-        if (Undecided(entry) && AssignAuthorLine(entry, author))
-            WriteBack(entry);
+    if (index_.Built() && LumLineIndex::Indexable(author)) {
+        // Only lines that start like the author can be its line; they come
+        // in list order, and in line order within an entry.
+        const std::vector<LumLineIndex::Hit>& hits = index_.Candidates(author);
+        for (size_t k = 0; k < hits.size();) {
+            LumBrowseFileObject& entry = library_.At(hits[k].entry);
+            int authorLine = kNone;
+            for (const uint32_t e = hits[k].entry; k < hits.size() && hits[k].entry == e; ++k) {
+                if (authorLine == kNone && Undecided(entry) && IsAuthorLine(LineText(entry, int(hits[k].line)), author))
+                    authorLine = int(hits[k].line);
+            }
+            if (authorLine != kNone)
+                AssignAuthorLine(entry, author, authorLine);
+        }
+    } else {
+        for (size_t i = 0; i < library_.Count(); ++i) {
+            LumBrowseFileObject& entry = library_.At(i);
+            if (!Undecided(entry))
+                continue;
+            for (int line = entry.FirstNonEmpty(); line != kNone; line = NextNonEmpty(entry, line)) {
+                if (IsAuthorLine(LineText(entry, line), author)) {
+                    AssignAuthorLine(entry, author, line);
+                    break;
+                }
+            }
+        }
     }
     SeparateEqualBooks();
 }
 
-bool LumAuthorDetection::AssignAuthorLine(LumBrowseFileObject& entry, const std::u16string& author)
+void LumAuthorDetection::AssignAuthorLine(LumBrowseFileObject& entry, const std::u16string& author, int authorLine)
 {
-    int authorLine = kNone;
-    for (int i = entry.FirstNonEmpty(); i != kNone; i = NextNonEmpty(entry, i)) {
-        const std::u16string& line = LineText(entry, i);
-        if (line.size() > author.size() ? LumTextCompare::StartsWith(line, author) : LumTextCompare::Equal(line, author)) {
-            authorLine = i;
-            break;
-        }
-    }
-    if (authorLine == kNone)
-        return false;
     SetAuthor(entry, author);
     MarkDone(entry);
     const std::u16string& line = LineText(entry, authorLine);
@@ -364,7 +389,7 @@ bool LumAuthorDetection::AssignAuthorLine(LumBrowseFileObject& entry, const std:
     }
     if (titleWanted)
         TitleFromNeighbours(entry, authorLine);
-    return true;
+    WriteBack(entry);
 }
 
 void LumAuthorDetection::TitleFromNeighbours(LumBrowseFileObject& entry, int authorLine)
@@ -407,56 +432,36 @@ int LumAuthorDetection::NeighbourScore(const LumBrowseFileObject& entry, int lin
 
 void LumAuthorDetection::SeparateEqualBooks()
 {
-    if (changes_ == settledAt_)
-        return;
-    const uint64_t start = changes_;
-    std::vector<KeyedBook> keyed;
-    for (const auto& owned : library_.Entries()) {
-        LumBrowseFileObject& entry = *owned;
-        entry.detection.candidateAuthor.clear();
-        entry.detection.candidateTitle.clear();
-        if (!Undecided(entry) && !entry.Author().empty() && !entry.Title().empty())
-            keyed.push_back({&entry, LumTextCompare::Fold(entry.Author()), LumTextCompare::Fold(entry.Title())});
-    }
-    std::vector<KeyedBook*> sorted;
-    sorted.reserve(keyed.size());
-    for (KeyedBook& book : keyed)
-        sorted.push_back(&book);
-    LumSort(sorted, [](const KeyedBook* a, const KeyedBook* b) {
-        const int byAuthor = CompareFolded(a->author, b->author);
-        return byAuthor != 0 ? byAuthor : CompareFolded(a->title, b->title);
-    });
-    for (size_t begin = 0; begin < sorted.size();) {
-        size_t end = begin + 1;
-        while (end < sorted.size() && sorted[end]->author == sorted[begin]->author
-            && sorted[end]->title == sorted[begin]->title)
-            ++end;
-        for (size_t e = begin; e < end && end - begin > 1; ++e) {
-            for (size_t f = begin; f < end; ++f) {
-                if (f != e && CompareForSeparation(*sorted[e]->entry, *sorted[f]->entry) == PairResult::StopEntry)
+    // Only groups a book joined or left since they were last looked at can
+    // give anything new; the others gave nothing then and would again.
+    std::vector<LumBrowseFileObject*> separated;
+    for (const LumTitleGroups::Group& group : titleGroups_.TakeChanged()) {
+        for (LumBrowseFileObject* e : group) {
+            for (LumBrowseFileObject* f : group) {
+                if (f != e && CompareForSeparation(*e, *f) == PairResult::StopEntry)
                     break;
             }
+            if (!e->detection.candidateAuthor.empty())
+                separated.push_back(e);
         }
-        begin = end;
     }
-    for (const auto& owned : library_.Entries()) {
-        LumBrowseFileObject& entry = *owned;
-        if (entry.detection.candidateAuthor.empty())
-            continue;
-        const std::u16string candidate = entry.detection.candidateAuthor;
-        const std::u16string candidateTitle = entry.detection.candidateTitle;
-        if (!LumTextCompare::Equal(candidate, entry.Author())) {
-            authors_.Remember(LumAuthorKind::RejectedAuthor, entry.Author()).applied = true;
-            authors_.Remember(LumAuthorKind::RejectedTitle, entry.Title()).applied = true;
+    std::sort(separated.begin(), separated.end(), [](const LumBrowseFileObject* a, const LumBrowseFileObject* b) {
+        return a->detection.position < b->detection.position;
+    });
+    for (LumBrowseFileObject* entry : separated) {
+        const std::u16string candidate = std::move(entry->detection.candidateAuthor);
+        const std::u16string candidateTitle = std::move(entry->detection.candidateTitle);
+        entry->detection.candidateAuthor.clear();
+        entry->detection.candidateTitle.clear();
+        if (!LumTextCompare::Equal(candidate, entry->Author())) {
+            authors_.Remember(LumAuthorKind::RejectedAuthor, entry->Author()).applied = true;
+            authors_.Remember(LumAuthorKind::RejectedTitle, entry->Title()).applied = true;
             authors_.Remember(LumAuthorKind::Detected, candidate).applied = true;
         }
-        SetAuthor(entry, candidate);
-        SetTitle(entry, candidateTitle);
-        WriteBack(entry);
+        SetAuthor(*entry, candidate);
+        SetTitle(*entry, candidateTitle);
+        WriteBack(*entry);
     }
-    // A pass that changed nothing would change nothing when repeated.
-    if (changes_ == start)
-        settledAt_ = changes_;
 }
 
 // Walks two books of the same author and title side by side from their
@@ -510,7 +515,6 @@ bool LumAuthorDetection::ApplyUserEdit(LumBrowseFileObject& entry, const std::u1
     }
     if (!changed)
         return false;
-    ++changes_;
     library_.WriteBackEntry(entry);
     DetectAuthors(&entry);
     return true;
@@ -529,23 +533,20 @@ bool LumAuthorDetection::EditAuthorOrTitle(LumBrowseFileObject& entry, LumBookPr
 
 void LumAuthorDetection::SetAuthor(LumBrowseFileObject& entry, const std::u16string& author)
 {
-    if (author != entry.Author())
-        ++changes_;
     entry.SetAuthor(author);
+    titleGroups_.Update(entry);
 }
 
 void LumAuthorDetection::SetTitle(LumBrowseFileObject& entry, const std::u16string& title)
 {
-    if (title != entry.Title())
-        ++changes_;
     entry.SetTitle(title);
+    titleGroups_.Update(entry);
 }
 
 void LumAuthorDetection::MarkDone(LumBrowseFileObject& entry)
 {
-    if (!entry.detection.done)
-        ++changes_;
     entry.detection.done = true;
+    titleGroups_.Update(entry);
 }
 
 void LumAuthorDetection::WriteBack(LumBrowseFileObject& entry)

@@ -8,7 +8,11 @@
 // Texts are compared ignoring letter case unless a step says "exactly".
 // The work is quadratic in the worst case (every remembered author is
 // tried on every undecided entry), bounded by the 299 preview lines of an
-// entry.
+// entry; an index of the lines by their first characters and the grouping
+// of decided books by author and title keep the common case fast.
+#include "books/LumLineIndex.h"
+#include "books/LumTitleGroups.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,7 +66,7 @@ private:
     void TakeSharedFirstLines();
     void ScoreRepeatedLines();
     void ConfirmCandidates();
-    bool AssignAuthorLine(LumBrowseFileObject& entry, const std::u16string& author);
+    void AssignAuthorLine(LumBrowseFileObject& entry, const std::u16string& author, int authorLine);
     void TitleFromNeighbours(LumBrowseFileObject& entry, int authorLine);
     int NeighbourScore(const LumBrowseFileObject& entry, int line, int authorLine, bool next) const;
     void SeparateEqualBooks();
@@ -76,9 +80,7 @@ private:
     LumBrowseFile& library_;
     LumAuthor& authors_;
     std::function<void(LumBrowseFileObject*)> buildTree_;
-    // Counts the changes the detection made to entries, so that separating
-    // equal books, which every ApplyAuthor ends with, is skipped when
-    // nothing changed since a pass that found nothing to separate.
-    uint64_t changes_ = 1;
-    uint64_t settledAt_ = 0;
+    // Built for the length of one DetectAuthors.
+    LumLineIndex index_;
+    LumTitleGroups titleGroups_;
 };

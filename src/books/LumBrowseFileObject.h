@@ -21,6 +21,10 @@ struct LumDetectionScratch {
     int bestLine = INT_MAX;
     std::u16string candidateAuthor;
     std::u16string candidateTitle;
+    // The entry's place in the list and its group of books with the same
+    // author and title, while the detection runs.
+    size_t position = 0;
+    std::u16string groupKey;
 };
 
 class LumBrowseFileObject {

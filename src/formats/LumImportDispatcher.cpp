@@ -28,14 +28,20 @@ struct LumImportDispatcher::Request {
 
 namespace {
 
-// Removes, when the import of a file is over, every file that appeared in
-// the Tmp folder while it ran: the converted text, a LIT book's package and
-// items, and whatever a converter left half-written after a failure.
+// Removes, when the import of a file is over, the intermediate file the
+// import wrote and every other file that appeared in the Tmp folder while
+// it ran: a LIT book's package and items, and whatever a converter left
+// half-written after a failure. The intermediate file goes even when a
+// file of its name was left there before.
 class TmpCleanup {
 public:
-    explicit TmpCleanup(const std::u16string& folder) : folder_(folder), before_(List(folder)) {}
+    TmpCleanup(const std::u16string& folder, std::u16string intermediate)
+        : folder_(folder), intermediate_(std::move(intermediate)), before_(List(folder))
+    {
+    }
     ~TmpCleanup()
     {
+        WideDeleteFile(intermediate_);
         for (const std::u16string& name : List(folder_)) {
             if (before_.count(name) == 0)
                 WideDeleteFile(folder_ + name);
@@ -57,6 +63,7 @@ private:
     }
 
     std::u16string folder_;
+    std::u16string intermediate_;
     std::set<std::u16string> before_;
 };
 
@@ -180,8 +187,8 @@ ImportOutcome LumImportDispatcher::ImportConverted(const std::u16string& path, c
     SourceKind kind)
 {
     EnsureTmpFolder();
-    const TmpCleanup cleanup(tmpFolder_);
     const std::u16string textPath = tmpFolder_ + WideChangeFileExt(WideExtractFileName(path), u".TXT");
+    const TmpCleanup cleanup(tmpFolder_, textPath);
     std::string detail;
     if (Convert(path, textPath, kind, detail)) {
         reporter_.ReportError(kind == SourceKind::WordDocument ? kDocumentError : kConversionError,
@@ -222,9 +229,9 @@ bool LumImportDispatcher::Convert(const std::u16string& path, const std::u16stri
 ImportOutcome LumImportDispatcher::ImportLit(const std::u16string& path, const std::u16string& bookPath)
 {
     EnsureTmpFolder();
-    const TmpCleanup cleanup(tmpFolder_);
-    std::string detail;
     const std::u16string htmlPath = tmpFolder_ + WideChangeFileExt(WideExtractFileName(path), u".HTML");
+    const TmpCleanup cleanup(tmpFolder_, htmlPath);
+    std::string detail;
     const LumLitImport::Result result = LumLitImport::Unpack(path, tmpFolder_, htmlPath, package_, detail);
     if (result == LumLitImport::Result::NotOpened) {
         // An unreadable book is passed over without a message.

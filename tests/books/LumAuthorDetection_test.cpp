@@ -123,9 +123,15 @@ TEST_F(AuthorDetectionTest, AuthorCommaTitleLine)
         Book(u"a.txt", {u"pushkin alexander, ;The Captain's Daughter", u"Chapter I", u"Text follows."});
     // A rest of one character is no title; the neighbours are used.
     LumBrowseFileObject& shortRest = Book(u"b.txt", {u"Pushkin Alexander: X", u"", u"Dubrovsky", u"", u"Text."});
+    // An author shorter than the detection's line index key is looked for
+    // line by line.
+    authors_.Remember(LumAuthorKind::Detected, u"Li");
+    LumBrowseFileObject& shortName = Book(u"c.txt", {u"Preface", u"LI / Poems of the River", u"text"});
     detection_.DetectAuthors(nullptr);
     EXPECT_EQ(book.Author(), u"Pushkin Alexander");
     EXPECT_EQ(book.Title(), u"The Captain's Daughter");
+    EXPECT_EQ(shortName.Author(), u"Li");
+    EXPECT_EQ(shortName.Title(), u"Poems of the River");
     EXPECT_EQ(shortRest.Author(), u"Pushkin Alexander");
     EXPECT_EQ(shortRest.Title(), u"Dubrovsky");
 }

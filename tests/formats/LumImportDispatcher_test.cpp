@@ -238,6 +238,10 @@ TEST_F(DispatcherTest, RtfBranchAndItsFailure)
     const std::u16string good = Source("r.rtf", "{\\rtf1\\ansi First\\par Second line.\\par}");
     const std::u16string bad = Source("broken.rtf", "this is not rich text");
     const std::u16string after = Source("after.txt", "after");
+    // A text file of the same name left over in Tmp is replaced, then
+    // removed with the rest.
+    fs::create_directories(dir_.Path() / "Tmp");
+    std::ofstream(dir_.Path() / "Tmp" / "r.TXT") << "stale";
     EXPECT_EQ(dispatcher_.RunImport({bad, good, after}), ImportOutcome::Imported);
     ASSERT_EQ(reporter_.reports.size(), 1u);
     EXPECT_EQ(reporter_.reports[0].key, "Text03");
