@@ -13,6 +13,7 @@
 #include <unicode/ucnv.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,25 +126,51 @@ const NovelSource& Source()
     return source;
 }
 
-// The plain ICU conversion of the same bytes, in 1 MiB pieces, in seconds.
-double IcuSeconds(const std::string& bytes)
+// The machine is shared: beside the wall-clock time, each measurement
+// also takes the processor time of this thread, which other processes
+// disturb much less.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+template <class Work>
+Spent Measure(Work&& work)
+{
+    const double cpu = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count(), ThreadCpuSeconds() - cpu};
+}
+
+// The plain ICU conversion of the same bytes, in 1 MiB pieces.
+Spent IcuConversion(const std::string& bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("windows-1251", &status);
     if (U_FAILURE(status))
         std::abort();
     std::vector<UChar> out(size_t(1) << 20);
-    const auto start = std::chrono::steady_clock::now();
     size_t units = 0;
-    for (size_t at = 0; at < bytes.size(); at += out.size()) {
-        const size_t piece = std::min(out.size(), bytes.size() - at);
-        status = U_ZERO_ERROR;
-        units += size_t(ucnv_toUChars(converter, out.data(), int32_t(out.size()), bytes.data() + at, int32_t(piece), &status));
-    }
+    const Spent spent = Measure([&] {
+        for (size_t at = 0; at < bytes.size(); at += out.size()) {
+            const size_t piece = std::min(out.size(), bytes.size() - at);
+            status = U_ZERO_ERROR;
+            units += size_t(
+                ucnv_toUChars(converter, out.data(), int32_t(out.size()), bytes.data() + at, int32_t(piece), &status));
+        }
+    });
     benchmark::DoNotOptimize(units);
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     ucnv_close(converter);
-    return spent.count();
+    return spent;
 }
 
 std::string& BookPath()
@@ -170,22 +197,27 @@ void ImportOnce()
 void BM_ImportNovel(benchmark::State& state)
 {
     const int64_t size = int64_t(Source().Bytes().size());
-    double importSeconds = 0;
-    double icuSeconds = 0;
+    Spent import;
+    Spent icu;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ImportOnce();
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        importSeconds += spent.count();
+        const Spent once = Measure(ImportOnce);
+        import.wall += once.wall;
+        import.cpu += once.cpu;
         state.PauseTiming();
-        icuSeconds += IcuSeconds(Source().Bytes());
+        const Spent conversion = IcuConversion(Source().Bytes());
+        icu.wall += conversion.wall;
+        icu.cpu += conversion.cpu;
         state.ResumeTiming();
     }
+    const double total = double(size) * double(state.iterations());
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["source_MiB"] = double(size) / (1 << 20);
-    state.counters["icu_MBps"] = double(size) * double(state.iterations()) / icuSeconds / 1e6;
+    state.counters["import_cpu_MBps"] = total / import.cpu / 1e6;
+    state.counters["icu_MBps"] = total / icu.wall / 1e6;
+    state.counters["icu_cpu_MBps"] = total / icu.cpu / 1e6;
     // How many times longer the import takes than the bare conversion.
-    state.counters["import_to_icu"] = importSeconds / icuSeconds;
+    state.counters["import_to_icu"] = import.wall / icu.wall;
+    state.counters["import_to_icu_cpu"] = import.cpu / icu.cpu;
 }
 BENCHMARK(BM_ImportNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -195,13 +227,17 @@ void BM_OpenBook(benchmark::State& state)
         ImportOnce();
     const auto bookSize = double(std::filesystem::file_size(BookPath()));
     uint32_t paragraphs = 0;
+    double cpu = 0;
     for (auto _ : state) {
-        LumBookFile book;
-        if (book.Open(Wide(BookPath())) != LumBookOpenResult::Opened)
-            std::abort();
-        paragraphs = book.ParagraphCount();
-        book.Close();
+        cpu += Measure([&paragraphs] {
+            LumBookFile book;
+            if (book.Open(Wide(BookPath())) != LumBookOpenResult::Opened)
+                std::abort();
+            paragraphs = book.ParagraphCount();
+            book.Close();
+        }).cpu;
     }
+    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1e3;
     state.counters["book_MiB"] = bookSize / (1 << 20);
     state.counters["paragraphs"] = paragraphs;
 }

@@ -1,9 +1,7 @@
 #pragma once
-// Heading detection: marks short, title-like paragraphs ("CHAPTER 12",
-// "IV. 1812", "2") so that the view can colour them. A paragraph is a
-// heading when its first source line holds at most five words, its last
-// word does not end a sentence, and it is not a lone word without a digit
-// or a dialogue line without one.
+// Heading detection over a book file: marks short, title-like paragraphs
+// ("CHAPTER 12", "PART II", "2") so that the view can colour them; the rule
+// is LumHeadingCandidate's.
 #include <cstdint>
 #include <vector>
 

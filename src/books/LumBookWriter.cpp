@@ -1,13 +1,15 @@
 #include "books/LumBookWriter.h"
 
-#include "books/DetectHeadings.h"
+#include "books/LumBookBodyWriter.h"
 #include "books/LumBookHeader.h"
 #include "books/LumBookRecords.h"
 #include "books/LumCharSource.h"
+#include "books/LumHeadingStream.h"
 #include "books/LumItemEncoder.h"
 #include "books/LumLineScanner.h"
 #include "books/LumParagraphAnalyzer.h"
 #include "books/LumProgress.h"
+#include "books/LumUnitReader.h"
 #include "storage/IoFailure.h"
 #include "storage/LumCrypt.h"
 #include "storage/LumFile.h"
@@ -21,7 +23,9 @@ static_assert(kBookSizeLimit == LumFile::kReadLimit);
 
 namespace {
 
-// Items are gathered in memory and handed to the file in pieces this large.
+// Units are decoded in pieces of this many before they are encoded.
+constexpr size_t kUnitChunk = 4096;
+// Tables are handed to the file in pieces this large.
 constexpr size_t kWriteChunk = 1 << 16;
 // Bytes of the record area without the source name and the headings: the
 // root, the position records, the sizes and the two settings.
@@ -30,18 +34,56 @@ constexpr int64_t kFixedRecordBytes = 64;
 // payload byte and the end byte.
 constexpr int64_t kHeadingRecordBytes = 7;
 
-// The largest book the scanned lines can give: every paragraph's leading
-// TAB included, both tables, both digests and the records.
-int64_t BookSizeBound(const LumLineScan& scan, size_t sourceNameUnits)
+// A bound on the text area taken from the scan alone: a unit costs at most
+// three bytes (a one-unit text run; white space costs at most two), every
+// line adds its break and a paragraph's leading TAB.
+int64_t QuickTextBound(const LumLineScan& scan)
 {
     const auto lines = int64_t(scan.lines.size());
-    const int64_t text = int64_t(TextStart) + int64_t(scan.itemBytes) + 2 * (lines + 1);
-    const int64_t tables = 4 * (lines + 2) + 4 * (lines + 1);
-    const int64_t records = kFixedRecordBytes + 2 * int64_t(sourceNameUnits) + kHeadingRecordBytes * (lines + 1);
-    return text + tables + 16 + records + 16;
+    return 3 * int64_t(scan.units) + 2 * lines + 2 * (lines + 1);
 }
 
-void WriteTable(LumFile& file, const std::vector<uint32_t>& table, int64_t position)
+// The text area exactly, but for the TABs (at most one per line and one
+// before the first): the items are encoded and counted without writing.
+int64_t CountedTextBytes(LumCharSource& source, const LumLineScan& scan)
+{
+    LumItemEncoder counter(nullptr);
+    for (const LumSourceLine& line : scan.lines) {
+        counter.BeginLine();
+        int64_t position = line.start;
+        while (position < line.end) {
+            const int64_t before = position;
+            counter.Feed(source.NextChar(position));
+            if (position <= before)
+                break;
+        }
+        counter.EndLine();
+    }
+    return int64_t(counter.Bytes()) + 2 * (int64_t(scan.lines.size()) + 1);
+}
+
+// The largest book a text area of `textBytes` can give: both tables, both
+// digests and the records with a heading for every paragraph.
+int64_t BookSizeBound(int64_t textBytes, size_t lineCount, size_t sourceNameUnits)
+{
+    const auto lines = int64_t(lineCount);
+    const int64_t tables = 4 * (lines + 2) + 4 * (lines + 1);
+    const int64_t records = kFixedRecordBytes + 2 * int64_t(sourceNameUnits) + kHeadingRecordBytes * (lines + 1);
+    return int64_t(TextStart) + textBytes + tables + 16 + records + 16;
+}
+
+// Whether the book fits the limit. Only a text near the limit is read a
+// third time to count its items exactly.
+bool FitsLimit(LumCharSource& source, const LumLineScan& scan, const LumWriteRequest& request)
+{
+    const size_t lines = scan.lines.size();
+    const size_t name = request.sourceName.size();
+    if (BookSizeBound(QuickTextBound(scan), lines, name) <= request.sizeLimit)
+        return true;
+    return BookSizeBound(CountedTextBytes(source, scan), lines, name) <= request.sizeLimit;
+}
+
+void WriteTable(LumBookBodyWriter& body, const std::vector<uint32_t>& table)
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(kWriteChunk);
@@ -49,64 +91,58 @@ void WriteTable(LumFile& file, const std::vector<uint32_t>& table, int64_t posit
         for (int i = 0; i < 4; ++i)
             bytes.push_back(uint8_t(value >> (8 * i)));
         if (bytes.size() >= kWriteChunk) {
-            file.Write(bytes.data(), uint32_t(bytes.size()), position);
-            position += int64_t(bytes.size());
+            body.Write(bytes.data(), bytes.size());
             bytes.clear();
         }
     }
     if (!bytes.empty())
-        file.Write(bytes.data(), uint32_t(bytes.size()), position);
+        body.Write(bytes.data(), bytes.size());
 }
 
-// The book's text state while its items are written.
-struct ItemWriter {
-    explicit ItemWriter(LumFile& target) : file(target) {}
-
-    LumFile& file;
-    std::vector<uint8_t> buffer;
-    LumItemEncoder encoder{&buffer};
-    int64_t flushed = TextStart;  // file offset of buffer[0]
-
-    uint32_t Position() const { return uint32_t(TextStart + encoder.Bytes()); }
-
-    void Drain(bool all)
+// Hands the encoded items to the book file and to the heading detection.
+class TextItemSink : public LumItemSink {
+public:
+    TextItemSink(LumBookBodyWriter& body, LumHeadingStream& headings) : body_(body), headings_(headings) {}
+    void Write(const uint8_t* bytes, size_t length) override
     {
-        if (buffer.empty() || (!all && buffer.size() < kWriteChunk))
-            return;
-        file.Write(buffer.data(), uint32_t(buffer.size()), flushed);
-        flushed += int64_t(buffer.size());
-        buffer.clear();
+        headings_.Take(bytes, length, uint32_t(body_.Position()));
+        body_.Write(bytes, length);
     }
+
+private:
+    LumBookBodyWriter& body_;
+    LumHeadingStream& headings_;
 };
 
 // The second pass: writes every line's items and fills both tables.
-void WriteItems(LumCharSource& source, const std::vector<LumSourceLine>& lines, ItemWriter& writer,
+template <class Reader>
+uint32_t WriteItems(Reader& source, int64_t sourceSize, const std::vector<LumSourceLine>& lines, LumItemSink& sink,
     std::vector<uint32_t>& paragIndex, std::vector<uint32_t>& lineIndex, LumProgress& progress)
 {
-    const int64_t sourceSize = source.Size();
+    LumItemEncoder encoder(&sink);
+    char16_t units[kUnitChunk];
+    const auto position = [&encoder] { return uint32_t(TextStart + encoder.Bytes()); };
     paragIndex.assign(1, TextStart);
     lineIndex.assign(1, TextStart);
-    writer.encoder.ArmParagraphTab();
+    encoder.ArmParagraphTab();
     for (const LumSourceLine& line : lines) {
         if (line.paragraphMark) {
-            paragIndex.push_back(writer.Position());
-            writer.encoder.ArmParagraphTab();
+            paragIndex.push_back(position());
+            encoder.ArmParagraphTab();
         }
-        writer.encoder.BeginLine();
-        int64_t position = line.start;
-        while (position < line.end) {
-            const int64_t before = position;
-            writer.encoder.Feed(source.NextChar(position));
-            if (position <= before)
-                break;
+        encoder.BeginLine();
+        int64_t at = line.start;
+        while (at < line.end) {
+            const size_t count = ReadUnits(source, at, line.end, units, kUnitChunk);
+            encoder.FeedUnits(units, count);
         }
-        writer.encoder.EndLine();
-        lineIndex.push_back(writer.Position());
-        writer.Drain(false);
+        encoder.EndLine();
+        lineIndex.push_back(position());
         progress.SetPosition(sourceSize + 2 * line.end);
     }
-    paragIndex.push_back(writer.Position());
-    writer.Drain(true);
+    paragIndex.push_back(position());
+    encoder.Drain();
+    return position();
 }
 
 void BuildFreshRecords(LumOpt& node, const LumWriteRequest& request)
@@ -122,27 +158,46 @@ void BuildFreshRecords(LumOpt& node, const LumWriteRequest& request)
     node.FindOrAddChild(RecProportional)->SetPayload(&proportional, 1);
 }
 
+// The records a new book starts with, and the headings found while its
+// text was written; progress runs over the paragraphs as the detection's
+// share of the bar.
+void AddHeadings(LumOpt& node, const LumHeadingStream& stream, size_t paragEntries, int64_t sourceSize,
+    LumProgress& progress)
+{
+    LumOpt* headings = node.AddChild(RecHeadings);
+    for (const auto& [paragraph, words] : stream.Headings())
+        headings->AddChild(paragraph)->SetNumber(words);
+    for (size_t i = 0; i + 1 < paragEntries; ++i)
+        progress.SetPosition(3 * sourceSize + int64_t(i) * sourceSize / int64_t(paragEntries - 1));
+}
+
 void WriteWholeBook(LumFile& file, LumCharSource& source, const LumLineScan& scan, const LumWriteRequest& request,
     LumProgress& progress)
 {
-    ItemWriter writer(file);
     std::vector<uint32_t> paragIndex;
     std::vector<uint32_t> lineIndex;
-    WriteItems(source, scan.lines, writer, paragIndex, lineIndex, progress);
+    LumBookBodyWriter body(file);
+    LumHeadingStream headings(paragIndex);
+    TextItemSink sink(body, headings);
+    const int64_t sourceSize = source.Size();
+    const uint32_t textEnd = WithUnitReader(source, [&](auto& reader) {
+        return WriteItems(reader, sourceSize, scan.lines, sink, paragIndex, lineIndex, progress);
+    });
+    headings.Finish();
 
-    const uint32_t textEnd = writer.Position();
     const LumBookHeader header
         = LumBookHeader::ForLayout(textEnd, uint32_t(paragIndex.size()), uint32_t(lineIndex.size()));
-    WriteTable(file, paragIndex, header.paragTableOffset);
-    WriteTable(file, lineIndex, header.lineTableOffset);
+    WriteTable(body, paragIndex);
+    WriteTable(body, lineIndex);
     const LumBookHeader::Bytes bytes = header.Serialize();
     file.Write(bytes.data(), LumBookHeader::kSize, 0);
-    file.WriteDigest(kDigestLength, kDigestPasses, TextSeed, 0, header.recordOffset - kDigestLength);
+    const std::vector<uint8_t> digest = body.TextDigest(bytes);
+    file.Write(digest.data(), uint32_t(digest.size()), header.recordOffset - kDigestLength);
 
     LumOpt node;
     BuildFreshRecords(node, request);
-    const int64_t sourceSize = source.Size();
-    DetectHeadings(file, node, paragIndex, 3 * sourceSize, sourceSize, &progress);
+    AddHeadings(node, headings, paragIndex.size(), sourceSize, progress);
+    RewriteRecords(file, node);
 }
 
 } // namespace
@@ -155,7 +210,7 @@ LumWriteResult LumBookWriter::WriteBook(LumCharSource& source, const LumWriteReq
         return LumWriteResult::TooLarge;
     LumProgress progress(progressSink, 4 * sourceSize, kCaptionTextConvert);
     LumLineScan scan = LumLineScanner::Scan(source, request.everyLineParagraph, &progress);
-    if (BookSizeBound(scan, request.sourceName.size()) > request.sizeLimit)
+    if (!FitsLimit(source, scan, request))
         return LumWriteResult::TooLarge;
     LumParagraphAnalyzer::Analyze(scan.lines);
 

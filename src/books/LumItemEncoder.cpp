@@ -1,47 +1,138 @@
 #include "books/LumItemEncoder.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The buffer is handed on once it holds this much; room beyond it takes
+// one text run.
+constexpr size_t kDrainAt = size_t(1) << 16;
+constexpr size_t kRunRoom = 1 + 2 * (LumItemEncoder::kMaxWordUnits + 1);
+
 // Space runs needed for n spaces: runs of 255 while 256 or more remain, so
 // the last run is never empty (600 spaces are 255, 255 and 90).
-static uint64_t SpaceRunCount(uint64_t n)
+uint64_t SpaceRunCount(uint64_t n)
 {
     return n <= LumItemEncoder::kMaxSpaceRun ? 1 : (n - LumItemEncoder::kMaxSpaceRun - 1) / LumItemEncoder::kMaxSpaceRun + 2;
 }
 
+// The first unit at or below U+0020 in [from, limit), or limit. Words are
+// short and their ends come without pattern, so eight units are looked at
+// together where the processor allows: the loop then rarely branches
+// wrongly.
+size_t WordEnd(const char16_t* units, size_t from, size_t limit)
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(32);
+    const __m128i zero = _mm_setzero_si128();
+    while (from + 8 <= limit) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+        // A unit above U+0020 keeps something after a saturating
+        // subtraction of 32.
+        const int blank = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, space), zero));
+        if (blank != 0)
+            return from + size_t(std::countr_zero(unsigned(blank))) / 2;
+        from += 8;
+    }
+#endif
+    while (from < limit && units[from] > 32)
+        ++from;
+    return from;
+}
+
+} // namespace
+
+LumItemEncoder::LumItemEncoder(LumItemSink* sink) : sink_(sink)
+{
+    if (sink_ != nullptr)
+        buffer_.resize(kDrainAt + kRunRoom + 2);
+}
+
+void LumItemEncoder::StartWord()
+{
+    if (pendingSpaces_ != 0)
+        FlushSpaces();
+    runLength_ = 0;
+    if (tabArmed_) {
+        tabArmed_ = false;
+        run_[runLength_++] = u'\t';
+    }
+}
+
+void LumItemEncoder::FeedUnits(const char16_t* units, size_t count)
+{
+    size_t i = 0;
+    while (i < count) {
+        if (units[i] <= 32) {
+            Feed(units[i++]);
+            continue;
+        }
+        if (wordUnits_ == 0)
+            StartWord();
+        const size_t limit = i + std::min<size_t>(count - i, kMaxWordUnits - wordUnits_);
+        const size_t end = WordEnd(units, i, limit);
+        const auto taken = uint32_t(end - i);
+        std::memcpy(run_ + runLength_, units + i, 2 * size_t(taken));
+        runLength_ += taken;
+        wordUnits_ += taken;
+        column_ += taken;
+        if (wordUnits_ == kMaxWordUnits)
+            FlushWord();
+        i = end;
+    }
+}
+
 void LumItemEncoder::FlushWord()
 {
-    const uint32_t size = 1 + 2 * length_;
+    const uint32_t size = 1 + 2 * runLength_;
     bytes_ += size;
-    if (out_ != nullptr) {
-        const size_t at = out_->size();
-        out_->resize(at + size);
-        uint8_t* p = out_->data() + at;
-        *p++ = uint8_t(length_);
-        for (uint32_t i = 0; i < length_; ++i) {
-            *p++ = uint8_t(word_[i]);
-            *p++ = uint8_t(word_[i] >> 8);
+    if (sink_ != nullptr) {
+        DrainIfFull();
+        uint8_t* out = buffer_.data() + fill_;
+        *out++ = uint8_t(runLength_);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, run_, 2 * size_t(runLength_));
+        } else {
+            for (uint32_t i = 0; i < runLength_; ++i) {
+                *out++ = uint8_t(run_[i]);
+                *out++ = uint8_t(run_[i] >> 8);
+            }
         }
+        fill_ += size;
     }
     wordUnits_ = 0;
-    length_ = 0;
+    runLength_ = 0;
+}
+
+void LumItemEncoder::PutPair(uint8_t first, uint8_t second)
+{
+    bytes_ += 2;
+    if (sink_ == nullptr)
+        return;
+    DrainIfFull();
+    buffer_[fill_++] = first;
+    buffer_[fill_++] = second;
 }
 
 void LumItemEncoder::FlushSpaces()
 {
     uint64_t n = pendingSpaces_;
     pendingSpaces_ = 0;
-    if (out_ == nullptr) {
+    if (sink_ == nullptr) {
         bytes_ += 2 * SpaceRunCount(n);
         return;
     }
     while (n > kMaxSpaceRun) {
-        out_->push_back(0);
-        out_->push_back(uint8_t(kMaxSpaceRun));
-        bytes_ += 2;
+        PutPair(0, uint8_t(kMaxSpaceRun));
         n -= kMaxSpaceRun;
     }
-    out_->push_back(0);
-    out_->push_back(uint8_t(n));
-    bytes_ += 2;
+    PutPair(0, uint8_t(n));
 }
 
 void LumItemEncoder::EndLine()
@@ -50,9 +141,18 @@ void LumItemEncoder::EndLine()
         FlushWord();
     if (pendingSpaces_ != 0)
         FlushSpaces();
-    bytes_ += 2;
-    if (out_ != nullptr) {
-        out_->push_back(0);
-        out_->push_back(0);
-    }
+    PutPair(0, 0);
+}
+
+void LumItemEncoder::DrainIfFull()
+{
+    if (fill_ >= kDrainAt)
+        Drain();
+}
+
+void LumItemEncoder::Drain()
+{
+    if (sink_ != nullptr && fill_ != 0)
+        sink_->Write(buffer_.data(), fill_);
+    fill_ = 0;
 }

@@ -5,19 +5,25 @@
 // 255 spaces with tabs expanded to the next multiple of 8 columns, control
 // characters are dropped, and every line ends with a source line break.
 //
-// Without an output buffer the encoder only counts the bytes it would
-// write, which lets the import know the size of a book before it creates
-// the file.
+// Items are built in a buffer of the encoder's own and handed to the sink
+// whole, a piece at a time, so the buffer stays small however long a line
+// is. Without a sink the encoder only counts the bytes it would write.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class LumItemSink {
+public:
+    virtual ~LumItemSink() = default;
+    virtual void Write(const uint8_t* bytes, size_t length) = 0;
+};
 
 class LumItemEncoder {
 public:
     static constexpr uint32_t kMaxWordUnits = 250;
     static constexpr uint32_t kMaxSpaceRun = 255;
 
-    explicit LumItemEncoder(std::vector<uint8_t>* out) : out_(out) {}
+    explicit LumItemEncoder(LumItemSink* sink);
 
     void BeginLine() { column_ = 0; }
     // The next word gets a leading TAB: it starts a paragraph.
@@ -26,13 +32,11 @@ public:
     void Feed(char16_t unit)
     {
         if (unit > 32) {
-            if (pendingSpaces_ != 0)
-                FlushSpaces();
-            if (wordUnits_ == 0 && tabArmed_) {
-                word_[length_++] = u'\t';
-                tabArmed_ = false;
-            }
-            word_[length_++] = unit;
+            if (wordUnits_ == 0)
+                StartWord();
+            // Units gather in a run of their own type, which (unlike a byte
+            // buffer) the compiler knows not to alias the counters.
+            run_[runLength_++] = unit;
             ++column_;
             if (++wordUnits_ == kMaxWordUnits)
                 FlushWord();
@@ -52,22 +56,32 @@ public:
         }
     }
 
+    // The same as feeding each unit in turn; a word is copied as a whole.
+    void FeedUnits(const char16_t* units, size_t count);
+
     // Writes what is pending and the source line break.
     void EndLine();
+    // Hands every complete item to the sink.
+    void Drain();
 
-    // Bytes written (or counted) so far.
+    // Bytes of the items finished so far (written or counted).
     uint64_t Bytes() const { return bytes_; }
 
 private:
+    void StartWord();
     void FlushWord();
     void FlushSpaces();
+    void PutPair(uint8_t first, uint8_t second);
+    void DrainIfFull();
 
-    std::vector<uint8_t>* out_;
+    LumItemSink* sink_;
+    std::vector<uint8_t> buffer_;
+    size_t fill_ = 0;
     uint64_t bytes_ = 0;
     uint64_t pendingSpaces_ = 0;
     uint32_t column_ = 0;
-    uint32_t wordUnits_ = 0;  // units of the word, without the TAB
-    uint32_t length_ = 0;     // units in word_, with the TAB
+    uint32_t wordUnits_ = 0;  // units of the open word, without the TAB
+    uint32_t runLength_ = 0;  // units of the open run, with the TAB
     bool tabArmed_ = false;
-    char16_t word_[kMaxWordUnits + 1] = {};
+    char16_t run_[kMaxWordUnits + 1] = {};
 };

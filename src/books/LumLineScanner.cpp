@@ -1,13 +1,20 @@
 #include "books/LumLineScanner.h"
 
 #include "books/LumCharSource.h"
-#include "books/LumItemEncoder.h"
+#include "books/LumUnitReader.h"
 #include "books/LumProgress.h"
 
 #include <cstdint>
 #include <limits>
 
 namespace {
+
+// What the scan carries from line to line.
+struct LumLineScanState {
+    LumSourceLine line;
+    bool preformatted = false;
+    uint64_t units = 0;
+};
 
 constexpr char16_t kLineFeed = 10;
 constexpr char16_t kCarriageReturn = 13;
@@ -22,88 +29,107 @@ int32_t AddColumns(int32_t indentation, uint32_t columns)
     return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(sum);
 }
 
-// The state of one line while its code units are read.
-struct LineReader {
-    LumSourceLine line;
-    bool leading = true;
+// Reads the leading white space of a line: measures its indentation and
+// follows the preformatted marks. Returns the first other unit; `ended` is
+// set when the text ended (or the source stopped advancing) first.
+template <class Reader>
+char16_t ReadLeading(Reader& source, int64_t& position, int64_t size, LumLineScanState& state, bool& ended)
+{
     uint32_t column = 0;
-
-    // Returns true when the unit ends the line.
-    bool Take(char16_t unit, bool& preformatted)
-    {
-        if (leading) {
-            switch (unit) {
-            case kCarriageReturn:
-                return false;
-            case LumCharSource::kPreformattedEnd:
-                preformatted = false;
-                return false;
-            case LumCharSource::kPreformattedStart:
-                preformatted = true;
-                return false;
-            case kSpace:
-                line.indentation = AddColumns(line.indentation, 1);
-                ++column;
-                return false;
-            case kTab: {
-                const uint32_t width = 8 - column % 8;
-                line.indentation = AddColumns(line.indentation, width);
-                column += width;
-                return false;
-            }
-            default:
-                // Any other unit ends the leading white space and belongs
-                // to the rest of the line.
-                leading = false;
-                break;
-            }
+    while (position < size) {
+        const int64_t before = position;
+        const char16_t unit = source.Next(position);
+        if (position <= before)
+            break;
+        ++state.units;
+        switch (unit) {
+        case kCarriageReturn:
+            break;
+        case LumCharSource::kPreformattedEnd:
+            state.preformatted = false;
+            break;
+        case LumCharSource::kPreformattedStart:
+            state.preformatted = true;
+            break;
+        case kSpace:
+            state.line.indentation = AddColumns(state.line.indentation, 1);
+            ++column;
+            break;
+        case kTab: {
+            const uint32_t width = 8 - column % 8;
+            state.line.indentation = AddColumns(state.line.indentation, width);
+            column += width;
+            break;
         }
-        if (unit > kSpace) {
-            line.hasText = true;
-            return false;
+        default:
+            return unit;
         }
-        if (unit == kLineFeed)
-            return true;
-        if (unit == LumCharSource::kPreformattedEnd)
-            preformatted = false;
-        else if (unit == LumCharSource::kPreformattedStart)
-            preformatted = true;
-        return false;
     }
-};
+    position = size;
+    ended = true;
+    return 0;
+}
+
+// Reads the rest of a line, from its first unit after the leading white
+// space up to and with its line feed. Letters and spaces alternate without
+// pattern, so nothing is decided per unit but the rare line feed and marks.
+template <class Reader>
+void ReadRest(Reader& source, char16_t unit, int64_t& position, int64_t size, LumLineScanState& state)
+{
+    bool text = false;
+    for (;;) {
+        text |= unit > kSpace;
+        if (unit <= kLineFeed && (unit == kLineFeed || unit == LumCharSource::kPreformattedEnd
+                || unit == LumCharSource::kPreformattedStart)) {
+            if (unit == kLineFeed)
+                break;
+            state.preformatted = unit == LumCharSource::kPreformattedStart;
+        }
+        if (position >= size)
+            break;
+        const int64_t before = position;
+        unit = source.Next(position);
+        // A source that stops advancing has nothing more to give; treating
+        // that as the end keeps the scan finite.
+        if (position <= before) {
+            position = size;
+            break;
+        }
+        ++state.units;
+    }
+    if (text)
+        state.line.hasText = true;
+}
+
+template <class Reader>
+LumLineScan ScanWith(Reader& source, int64_t size, bool preformatted, LumProgress* progress)
+{
+    LumLineScan scan;
+    LumLineScanState state;
+    state.preformatted = preformatted;
+    int64_t position = 0;
+    while (position < size) {
+        state.line = LumSourceLine{};
+        state.line.start = position;
+        state.line.preformatted = state.preformatted;
+        bool ended = false;
+        // The unit that ends the leading white space belongs to the rest.
+        const char16_t first = ReadLeading(source, position, size, state, ended);
+        if (!ended)
+            ReadRest(source, first, position, size, state);
+        state.line.end = position;
+        scan.lines.push_back(state.line);
+        if (progress != nullptr)
+            progress->SetPosition(position);
+    }
+    scan.units = state.units;
+    return scan;
+}
 
 } // namespace
 
 LumLineScan LumLineScanner::Scan(LumCharSource& source, bool preformatted, LumProgress* progress)
 {
-    LumLineScan scan;
-    LumItemEncoder counter(nullptr);
     const int64_t size = source.Size();
-    int64_t position = 0;
-    while (position < size) {
-        LineReader reader;
-        reader.line.start = position;
-        reader.line.preformatted = preformatted;
-        counter.BeginLine();
-        while (position < size) {
-            const int64_t before = position;
-            const char16_t unit = source.NextChar(position);
-            // A source that stops advancing has nothing more to give;
-            // treating that as the end keeps the scan finite.
-            if (position <= before) {
-                position = size;
-                break;
-            }
-            counter.Feed(unit);
-            if (reader.Take(unit, preformatted))
-                break;
-        }
-        counter.EndLine();
-        reader.line.end = position;
-        scan.lines.push_back(reader.line);
-        if (progress != nullptr)
-            progress->SetPosition(position);
-    }
-    scan.itemBytes = counter.Bytes();
-    return scan;
+    return WithUnitReader(source, [&](auto& reader) { return ScanWith(reader, size, preformatted, progress); });
 }

@@ -2,8 +2,8 @@
 // The first pass of the import: splits the decoded text into source lines,
 // measuring each line's indentation and noting whether it holds text and
 // whether preformatted text is in force where it starts. The same pass
-// counts the bytes the text area will take, so that a book too large for
-// 32-bit offsets is refused before its file is created.
+// counts the code units, which bound the size of the book (see
+// LumBookWriter) before its file is created.
 #include "books/LumSourceLine.h"
 
 #include <cstdint>
@@ -14,9 +14,8 @@ class LumProgress;
 
 struct LumLineScan {
     std::vector<LumSourceLine> lines;
-    // Bytes of the text area without the paragraphs' leading TABs (each
-    // paragraph adds at most two bytes).
-    uint64_t itemBytes = 0;
+    // Code units read, line feeds and control characters included.
+    uint64_t units = 0;
 };
 
 class LumLineScanner {

@@ -1,5 +1,7 @@
 #include "books/DetectHeadings.h"
 #include "books/LumBookFile.h"
+#include "books/LumBookRecords.h"
+#include "storage/LumOpt.h"
 #include "support/TestSupport.h"
 
 #include "BookTestSupport.h"
@@ -94,6 +96,37 @@ TEST(DetectHeadings, ParagraphStartingWithALineBreakIsNotAHeading)
     ASSERT_EQ(headings.size(), 1u);
     EXPECT_EQ(headings[0].paragraph, 2u);
     EXPECT_EQ(HeadingWords(book.File(), book.ParagIndex()[1], book.ParagIndex()[2]), 0);
+}
+
+TEST(DetectHeadings, WhileWritingAndFromTheFileAgree)
+{
+    // The writer finds headings as its items leave the encoder; an open
+    // finds them in the file. Texts past the encoder's buffer (64 KiB) make
+    // paragraphs straddle the pieces it hands over.
+    std::u16string big;
+    for (int i = 0; i < 3000; ++i) {
+        big += u"CHAPTER " + std::u16string(1, char16_t(u'0' + i % 10)) + u"\r\n\r\n";
+        big += u"    Some words of a paragraph that goes on. And on\r\n";
+        big += (i % 3 == 0 ? u"- 12 chairs\r\n" : u"- a reply\r\n");
+        big += (i % 7 == 0 ? std::u16string(300, u'x') + u"\r\n\r\n" : u"\r\n");
+    }
+    const std::vector<std::pair<std::u16string, bool>> texts = {
+        {big, false}, {big, true}, {u"\r\n\r\nA B\r\n", true}, {u"- 1\n2\n\n\n", false}};
+    for (const auto& [text, everyLine] : texts) {
+        TempDir dir;
+        ASSERT_EQ(WriteTextBook(text, dir.File("s.book"), everyLine), LumWriteResult::Written);
+        LumBookFile book;
+        ASSERT_EQ(book.Open(dir.File("s.book")), LumBookOpenResult::Opened);
+        std::vector<std::pair<uint32_t, int32_t>> written;
+        for (const auto& h : book.Headings())
+            written.emplace_back(h.paragraph, h.words);
+        FindHeadings(book.File(), *book.Options(), book.ParagIndex(), 0, 1, nullptr);
+        std::vector<std::pair<uint32_t, int32_t>> found;
+        for (const auto& h : book.Headings())
+            found.emplace_back(h.paragraph, h.words);
+        EXPECT_EQ(written, found) << text.size() << " " << everyLine;
+        EXPECT_FALSE(written.empty());
+    }
 }
 
 } // namespace

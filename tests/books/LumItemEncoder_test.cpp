@@ -7,6 +7,12 @@
 
 namespace {
 
+class VectorSink : public LumItemSink {
+public:
+    void Write(const uint8_t* bytes, size_t length) override { this->bytes.insert(this->bytes.end(), bytes, bytes + length); }
+    std::vector<uint8_t> bytes;
+};
+
 // Encodes one line; the bytes are compared in a readable form where a text
 // run shows as "T<n>:<text>", a space run as "S<k>" and a line break as "B".
 std::string Describe(const std::vector<uint8_t>& bytes)
@@ -33,16 +39,17 @@ std::string Describe(const std::vector<uint8_t>& bytes)
 
 std::string EncodeLine(const std::u16string& line, bool paragraph)
 {
-    std::vector<uint8_t> bytes;
-    LumItemEncoder encoder(&bytes);
+    VectorSink sink;
+    LumItemEncoder encoder(&sink);
     if (paragraph)
         encoder.ArmParagraphTab();
     encoder.BeginLine();
     for (char16_t c : line)
         encoder.Feed(c);
     encoder.EndLine();
-    EXPECT_EQ(encoder.Bytes(), bytes.size());
-    return Describe(bytes);
+    encoder.Drain();
+    EXPECT_EQ(encoder.Bytes(), sink.bytes.size());
+    return Describe(sink.bytes);
 }
 
 struct EncodeCase {
@@ -84,26 +91,34 @@ TEST(LumItemEncoder, SplitsLongSpaceRunsAndWords)
     EXPECT_EQ(EncodeLine(word, true), "T251:>" + run250 + " T250:" + run250 + " T100:" + std::string(100, 'w') + " B");
 }
 
-TEST(LumItemEncoder, CountingMatchesWriting)
+TEST(LumItemEncoder, CountingMatchesWritingOnLinesLongerThanTheBuffer)
 {
-    const std::u16string text = u"\t lead  words\tand " + std::u16string(700, u'x') + u" " + std::u16string(1000, u'\t');
-    std::vector<uint8_t> bytes;
-    LumItemEncoder writer(&bytes);
+    std::u16string text = u"\t lead  words\tand " + std::u16string(700, u'x') + u" " + std::u16string(1000, u'\t');
+    // A line of 300 000 units passes the encoder's buffer several times.
+    for (int i = 0; i < 50000; ++i)
+        text += u"word  ";
+    VectorSink sink;
+    LumItemEncoder writer(&sink);
     LumItemEncoder counter(nullptr);
     for (LumItemEncoder* e : {&writer, &counter}) {
+        e->ArmParagraphTab();
         e->BeginLine();
         for (char16_t c : text)
             e->Feed(c);
         e->EndLine();
+        e->Drain();
     }
-    EXPECT_EQ(counter.Bytes(), bytes.size());
-    EXPECT_EQ(writer.Bytes(), bytes.size());
+    EXPECT_EQ(counter.Bytes(), sink.bytes.size());
+    EXPECT_EQ(writer.Bytes(), sink.bytes.size());
+    const std::string described = Describe(sink.bytes);
+    EXPECT_EQ(described.substr(0, 20), "S9 T5:>lead S2 T5:wo");
+    EXPECT_EQ(described.substr(described.size() - 12), "T4:word S2 B");
 }
 
 TEST(LumItemEncoder, TabWaitsForTheNextWord)
 {
-    std::vector<uint8_t> bytes;
-    LumItemEncoder encoder(&bytes);
+    VectorSink sink;
+    LumItemEncoder encoder(&sink);
     encoder.ArmParagraphTab();
     encoder.BeginLine();
     encoder.Feed(u' ');
@@ -111,7 +126,8 @@ TEST(LumItemEncoder, TabWaitsForTheNextWord)
     encoder.BeginLine();
     encoder.Feed(u'x');
     encoder.EndLine();
-    EXPECT_EQ(Describe(bytes), "S1 B T2:>x B");
+    encoder.Drain();
+    EXPECT_EQ(Describe(sink.bytes), "S1 B T2:>x B");
 }
 
 } // namespace
