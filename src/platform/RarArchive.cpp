@@ -52,7 +52,7 @@ uint32_t DosTime(time_t when)
 
 }  // namespace
 
-RarArchive::RarArchive(const std::u16string&) : buffer_(kReadBlock)
+RarArchive::RarArchive() : buffer_(kReadBlock)
 {
 }
 
@@ -68,7 +68,7 @@ RarArchive::~RarArchive()
 
 std::unique_ptr<RarArchive> RarArchive::Open(const std::u16string& path, RarResult& result)
 {
-    std::unique_ptr<RarArchive> rar(new RarArchive(path));
+    std::unique_ptr<RarArchive> rar(new RarArchive());
     if (!FileExists(path)) {
         result = RarResult::OpenError;
         return nullptr;

@@ -27,7 +27,7 @@ public:
     RarResult ProcessFile(RarOperation operation, const std::u16string& destination);
 
 private:
-    explicit RarArchive(const std::u16string& path);
+    RarArchive();
 
     static la_ssize_t ReadCallback(struct archive* archive, void* self, const void** buffer);
     static la_int64_t SkipCallback(struct archive* archive, void* self, la_int64_t request);

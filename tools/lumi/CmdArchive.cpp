@@ -1,5 +1,6 @@
-// lumi archive: lists and extracts LZH, ARJ and HA archives through the
-// same readers the import uses.
+// lumi archive: lists and extracts LZH, ARJ, HA, RAR and ZIP archives
+// through the same readers the import uses.
+#include "LumiArchiveFormats.h"
 #include "LumiCommand.h"
 
 #include "formats/LumArchiveFailure.h"
@@ -27,6 +28,8 @@ std::unique_ptr<LumArchiveReader> ReaderFor(const std::string& path)
         return std::make_unique<LumArj>();
     if (ext == ".ha")
         return std::make_unique<Lum_HA>();
+    if (ext == ".rar")
+        return MakeLumiRarReader();
     return nullptr;
 }
 
@@ -72,9 +75,11 @@ int RunArchive(const std::vector<std::string>& args)
     const std::u16string archive = FromUtf8(args[1]);
     if (!WideFileExists(archive))
         return LumiFail("no such file: " + args[1]);
+    if (IsZipArchivePath(args[1]))
+        return RunZipArchive(args);
     std::unique_ptr<LumArchiveReader> reader = ReaderFor(args[1]);
     if (!reader)
-        return LumiFail("not an LZH, ARJ or HA archive: " + args[1]);
+        return LumiFail("not an LZH, ARJ, HA, RAR or ZIP archive: " + args[1]);
     try {
         if (action == "list" && args.size() == 2)
             return List(*reader, archive);
@@ -87,6 +92,6 @@ int RunArchive(const std::vector<std::string>& args)
 }
 
 LumiCommand archiveCommand{"archive", "list ARCHIVE | extract ARCHIVE --to DIR",
-    "list or extract the members of an LZH, ARJ or HA archive", RunArchive};
+    "list or extract the members of an LZH, ARJ, HA, RAR or ZIP archive", RunArchive};
 
 }  // namespace

@@ -1,10 +1,13 @@
-// lumi import [--codepage N] [--every-line-paragraph] FILE...: converts
-// documents into books in the data folder's Books folder through the same
-// dispatcher as the library window's import, without the preview: plain
-// text, HTML, RTF, Palm DOC and LIT. Each new book gets its author and
+// lumi import [--codepage N] [--every-line-paragraph] [--password P] FILE...:
+// converts documents into books in the data folder's Books folder through
+// the same dispatcher as the library window's import, without the preview:
+// plain text, HTML, RTF, DOC, Palm DOC and LIT, and every member of ZIP,
+// RAR, ARJ, LZH and HA archives (encrypted ZIP members with the password
+// given). Each new book gets its author and
 // title as in the window (the HTML title, the LIT package, the author
 // detection over the whole library), written into the book file, which is
 // then named after them; the final path of each book is printed.
+#include "LumiArchiveDialogs.h"
 #include "LumiCommand.h"
 #include "LumiLibrary.h"
 #include "LumiProgressBar.h"
@@ -12,6 +15,8 @@
 #include "books/LumAutoImportDialog.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumImportSession.h"
+#include "formats/LumArchiveFrontEnd.h"
+#include "formats/LumDocConverter.h"
 #include "formats/LumImportDispatcher.h"
 #include "platform/DataFolder.h"
 #include "platform/SystemCodePage.h"
@@ -28,6 +33,7 @@ namespace {
 struct ImportOptions {
     int codePage = 0;
     bool everyLine = false;
+    std::string password;
     std::vector<std::string> files;
 };
 
@@ -59,6 +65,12 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
             ++i;
         } else if (args[i] == "--every-line-paragraph") {
             options.everyLine = true;
+        } else if (args[i] == "--password") {
+            if (i + 1 >= args.size()) {
+                problem = "--password needs the password of the archives";
+                return false;
+            }
+            options.password = args[++i];
         } else if (args[i] == "--") {
             options.files.insert(options.files.end(), args.begin() + long(i) + 1, args.end());
             break;
@@ -67,7 +79,7 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
         }
     }
     if (options.files.empty()) {
-        problem = "usage: lumi import [--codepage N] [--every-line-paragraph] FILE...";
+        problem = "usage: lumi import [--codepage N] [--every-line-paragraph] [--password P] FILE...";
         return false;
     }
     return true;
@@ -103,14 +115,28 @@ static int RunImport(const std::vector<std::string>& args)
     LumAutoImportDialog dialog(options.codePage, options.everyLine);
     LumiImportReporter reporter;
     LumImportDispatcher dispatcher(session, dialog, library.Library(), reporter, TmpFolder());
+    LumiArchiveDialogs archiveDialogs(FromUtf8(options.password));
+    LumArchiveFrontEnd archives(archiveDialogs);
+    LumDocConverter documents;
     dispatcher.SetProgress(&progress);
     dispatcher.SetAuthors(&library.Authors());
-    dispatcher.SetBookAddedHandler([&](LumBrowseFileObject& entry) { library.Detection().DetectAuthors(&entry); });
+    dispatcher.SetArchiveImporter(&archives);
+    dispatcher.SetDocumentConverter(&documents);
+    // An archive gives a book for each member, so every book is printed
+    // as it joins the library.
+    int booksOfFile = 0;
+    dispatcher.SetBookAddedHandler([&](LumBrowseFileObject& entry) {
+        library.Detection().DetectAuthors(&entry);
+        std::printf("%s\n", ToUtf8(entry.bookPath).c_str());
+        std::fflush(stdout);
+        ++booksOfFile;
+    });
 
     int failures = 0;
     for (const std::string& file : options.files) {
         const std::u16string path = FromUtf8(file);
         reporter.last.clear();
+        booksOfFile = 0;
         std::string failure;
         try {
             // The run passes over a missing file without a word; the
@@ -123,11 +149,8 @@ static int RunImport(const std::vector<std::string>& args)
             failure = e.what();
         }
         if (failure.empty()) {
-            if (const LumBrowseFileObject* entry = dispatcher.LastEntry()) {
-                std::printf("%s\n", ToUtf8(entry->bookPath).c_str());
-                std::fflush(stdout);
+            if (booksOfFile > 0)
                 continue;
-            }
             failure = reporter.last.empty() ? "not imported" : reporter.last;
         }
         LumiFail(file + ": " + failure);
@@ -136,5 +159,7 @@ static int RunImport(const std::vector<std::string>& args)
     return failures == 0 ? 0 : 1;
 }
 
-static LumiCommand importCommand{"import", "[--codepage N] [--every-line-paragraph] FILE...",
-    "convert documents (plain text, HTML, RTF, Palm DOC, LIT) into books in the data folder", RunImport};
+static LumiCommand importCommand{"import", "[--codepage N] [--every-line-paragraph] [--password P] FILE...",
+    "convert documents (plain text, HTML, RTF, DOC, Palm DOC, LIT, and the members of ZIP, RAR, ARJ, LZH and HA "
+    "archives) into books in the data folder",
+    RunImport};
