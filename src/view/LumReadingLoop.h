@@ -39,7 +39,6 @@ public:
     static int64_t MeasureMinSleep(LumClock& clock);
 
 private:
-    bool Prerender(int64_t deadline);
     void AfterPrerender(bool idle, int64_t deadline, int64_t nextDue);
 
     LumReadingView& view_;

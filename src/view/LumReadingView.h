@@ -175,6 +175,9 @@ public:
     void StatisticsBeat();
     const LumScrollTiming& Timing() const { return timing_; }
     LumScrollTiming& MutableTiming() { return timing_; }
+    // One prerender step that stops at the clock time `deadline`; true when
+    // nothing is left to prerender.
+    bool PrerenderUntil(int64_t deadline);
     // The due time of the step being made, for the sub-pixel steps.
     int64_t TickDue() const { return tickDue_; }
     void SetTickDue(int64_t due) { tickDue_ = due; }
@@ -192,19 +195,15 @@ public:
     LumReadingLoop& Loop() { return *loop_; }
 
 private:
-    friend class LumMouseGestures;
-
     void AnchorMoved();
     void MeasureManualSpeed();
-    void ResetWave();
-    void AfterJump();
+    void AnchorFirst(int d);
+    void ShowAt(uint32_t position, int y);
     void MoveAnimated(int d, double seconds);
-    void CropBandForMove(int d);
     void SuspendAutoScroll(const std::function<void()>& rebuild);
-    void ApplyLevelRules(int surfaces);
-    void SetFontForCanvas();
+    bool ApplyLevelRules();
     int AdvanceOfA();
-    void FollowMouseSelection();
+    int64_t FallbackChars();
 
     LumOptions& options_;
     const LumShortcutTable& shortcuts_;
@@ -228,5 +227,4 @@ private:
     bool inPageDown_ = false;
     int64_t tickDue_ = 0;
     TextFormatting savedFormatting_ = TextFormatting::FullHyphen;
-    int superScrollSurfaces_ = 0;
 };

@@ -13,14 +13,14 @@
 #include <mutex>
 #include <thread>
 
+#include <memory>
+
 class QObject;
 
 class LumTimer {
 public:
-    // `target` is an object living on the main thread; `callback` runs
-    // there on every beat.
-    LumTimer(QObject* target, std::function<void()> callback, LumClock& clock, int catchUpLimit = 2,
-        int ratePerSecond = 10);
+    // Created on the main thread; `callback` runs there on every beat.
+    LumTimer(std::function<void()> callback, LumClock& clock, int catchUpLimit = 2, int ratePerSecond = 10);
     // Clears Running and awaits the thread, running any beat the thread is
     // waiting to deliver.
     ~LumTimer();
@@ -47,7 +47,8 @@ private:
     void Execute();
     void Deliver();
 
-    QObject* target_;
+    // Lives on the main thread: the beats are queued to it.
+    std::unique_ptr<QObject> receiver_;
     std::function<void()> callback_;
     LumClock& clock_;
     int catchUpLimit_;

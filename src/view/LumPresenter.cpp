@@ -1,0 +1,353 @@
+#include "view/LumPresenter.h"
+
+#include "layout/LumRenderParag.h"
+#include "platform/qt/LumClock.h"
+#include "settings/LumOptions.h"
+#include "view/LumEventPump.h"
+#include "view/LumReadingView.h"
+#include "view/TLumScroll.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+int Mod(int v, int h)
+{
+    return h > 0 ? ((v % h) + h) % h : 0;
+}
+
+}  // namespace
+
+LumPresenter::LumPresenter(LumReadingView& owner) : owner_(owner) {}
+
+// --- Surfaces -------------------------------------------------------------------
+
+int LumPresenter::StartDirect()
+{
+    TLumScroll& s = owner_.Surface();
+    QSize size = s.DeviceSize();
+    if (const QScreen* screen = s.screen() != nullptr ? s.screen() : QGuiApplication::primaryScreen()) {
+        const qreal r = s.PixelRatio();
+        size = size.expandedTo(QSize(int(screen->geometry().width() * r), int(screen->geometry().height() * r)));
+    }
+    const int made = ddraw_.Create(size, Lum_DDraw::kMaxSurfaces, surfaceLimit_);
+    InvalidateFrames();
+    return made;
+}
+
+void LumPresenter::StopDirect()
+{
+    ddraw_.Destroy();
+    InvalidateFrames();
+}
+
+void LumPresenter::FitSurfaces()
+{
+    if (!ddraw_.Running())
+        return;
+    const QSize need = owner_.Surface().DeviceSize();
+    const QSize have = ddraw_.Size();
+    if (need.width() > have.width() || need.height() > have.height())
+        StartDirect();
+}
+
+void LumPresenter::InvalidateFrames()
+{
+    owner_.View().FrameValid.fill(false);
+    backValid_ = false;
+}
+
+QPoint LumPresenter::SurfaceOrigin()
+{
+    // The frame sits at the reading surface's place on the screen, moved
+    // inside the surfaces where the window reaches past the screen's edge.
+    QRect r = owner_.Surface().ScreenRectDevice();
+    const QSize size = ddraw_.Size();
+    const int x = std::clamp(r.x(), 0, std::max(0, size.width() - r.width()));
+    const int y = std::clamp(r.y(), 0, std::max(0, size.height() - r.height()));
+    r.moveTo(x, y);
+    if (r != surfaceRect_) {
+        surfaceRect_ = r;
+        owner_.View().FrameValid.fill(false);
+    }
+    return r.topLeft();
+}
+
+void LumPresenter::PresentSurface(int k)
+{
+    LumRenderParag& v = owner_.View();
+    owner_.Surface().Present(ddraw_.Surface(k).Image(), surfaceRect_.topLeft(), QRect(0, 0, v.Width, v.Height));
+    if (OnPresentSurface)
+        OnPresentSurface(k, owner_.Clock().Now());
+}
+
+void LumPresenter::DrawSurfaceRows(int k, int phase, int firstRow, int endRow)
+{
+    if (firstRow >= endRow)
+        return;
+    const QPoint o = surfaceRect_.topLeft();
+    owner_.View().DrawRows(ddraw_.Surface(k).Image(), o.x(), false, phase, o.y(), firstRow, endRow);
+}
+
+// --- Moves ------------------------------------------------------------------------
+
+void LumPresenter::AnchorLast(int d)
+{
+    LumRenderParag& v = owner_.View();
+    if (d == 0)
+        return;
+    if (LumRenderParagObject* u = v.LastUnit()) {
+        LumRenderLineObject* l = u->LastLine();
+        v.Anchor(l, l->Y + d);
+    }
+}
+
+QRect LumPresenter::Uncovered(int d, int width, int height)
+{
+    const int moved = std::min(std::abs(d), height);
+    return d < 0 ? QRect(0, height - moved, width, moved) : QRect(0, 0, width, moved);
+}
+
+void LumPresenter::PresentMove(int d, LumMoveKind kind, const QRect& rect)
+{
+    LumRenderParag& v = owner_.View();
+    const ScrollMode mode = owner_.Options().EffectiveScrollMode();
+    if (kind == LumMoveKind::Full || mode == ScrollMode::Software || (mode == ScrollMode::DirectX && !DirectRunning())) {
+        FullRepaint(d);
+        return;
+    }
+    if (v.AutoMode == LumAutoMode::Wave) {
+        WaveMove(d, rect);
+        return;
+    }
+    if (mode == ScrollMode::Hardware) {
+        HardwareMove(d, rect);
+        return;
+    }
+    if (kind == LumMoveKind::Tick && d == -1 && v.SuperScroll >= 1) {
+        SuperScrollTick();
+        return;
+    }
+    DirectMove(d, rect);
+}
+
+void LumPresenter::FullRepaint(int d)
+{
+    AnchorLast(d);
+    InvalidateFrames();
+    owner_.Surface().repaint();
+}
+
+void LumPresenter::HardwareMove(int d, const QRect& rect)
+{
+    TLumScroll& s = owner_.Surface();
+    LumRenderParag& v = owner_.View();
+    if (!s.isVisible()) {
+        AnchorLast(d);
+        return;
+    }
+    QRect strip = rect;
+    if (d != 0) {
+        if (s.PixelRatio() != 1.0) {
+            BackBufferMove(d, rect);
+            return;
+        }
+        AnchorLast(d);
+        strip = s.ScrollShown(d);
+    }
+    strip = strip.intersected(QRect(0, 0, v.Width, v.Height));
+    if (strip.isEmpty())
+        return;
+    v.DrawRows(s.BackBuffer(), 0, false, 0, 0, strip.top(), strip.bottom() + 1);
+    backValid_ = false;
+    s.Present(s.BackBuffer(), QPoint(0, 0), QRect(0, strip.top(), v.Width, strip.height()));
+}
+
+void LumPresenter::BackBufferMove(int d, const QRect& rect)
+{
+    // The shown pixels cannot move by a fraction of a logical pixel, so the
+    // back buffer is scrolled instead and shown whole.
+    TLumScroll& s = owner_.Surface();
+    LumRenderParag& v = owner_.View();
+    LumBitmap24& back = s.BackBuffer();
+    AnchorLast(d);
+    QRect rows = rect;
+    if (!backValid_) {
+        rows = QRect(0, 0, v.Width, v.Height);
+    } else if (d != 0) {
+        Lum_DDraw_Surface::ScrollRows(back, d, QRect(0, 0, back.width, back.height));
+        rows = Uncovered(d, v.Width, v.Height);
+    }
+    rows = rows.intersected(QRect(0, 0, v.Width, v.Height));
+    if (!rows.isEmpty())
+        v.DrawRows(back, 0, false, 0, 0, rows.top(), rows.bottom() + 1);
+    s.Present(back, QPoint(0, 0), QRect(0, 0, v.Width, v.Height));
+    backValid_ = true;
+}
+
+void LumPresenter::DirectMove(int d, const QRect& rect)
+{
+    LumRenderParag& v = owner_.View();
+    const QPoint o = SurfaceOrigin();
+    const QRect all(0, 0, v.Width, v.Height);
+    QRect rows;
+    if (d != 0) {
+        AnchorLast(d);
+        if (v.FrameValid[0]) {
+            ddraw_.Surface(0).ScrollSelf(d, QRect(o, all.size()));
+            rows = Uncovered(d, v.Width, v.Height);
+        } else {
+            rows = all;
+        }
+    } else {
+        rows = v.FrameValid[0] ? rect.intersected(all) : all;
+    }
+    if (!rows.isEmpty())
+        DrawSurfaceRows(0, 0, rows.top(), rows.bottom() + 1);
+    v.FrameValid = {true, false, false, false};
+    PresentSurface(0);
+}
+
+void LumPresenter::SuperScrollTick()
+{
+    LumRenderParag& v = owner_.View();
+    const int level = std::clamp(v.SuperScroll, 1, 3);
+    std::vector<PhaseSurface> used;
+    if (level == 1)
+        used = {{0, 0}, v.A == 4 ? PhaseSurface{2, 2} : PhaseSurface{1, 1}};
+    else if (level == 2)
+        used = {{0, 0}, {1, 1}, {2, 2}};
+    else
+        used = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    for (const auto& e : used) {
+        if (e.surface >= SurfaceCount()) {
+            DirectMove(-1, QRect());
+            return;
+        }
+    }
+    SurfaceOrigin();
+    for (const auto& e : used) {
+        if (!v.FrameValid[size_t(e.surface)]) {
+            DrawSurfaceRows(e.surface, e.phase, 0, v.Height);
+            v.FrameValid[size_t(e.surface)] = true;
+        }
+    }
+    AnchorLast(-1);
+    const QRect area = surfaceRect_;
+    const int n = level + 1;
+    const int64_t t = owner_.Timing().tickInterval;
+    const int64_t t0 = owner_.TickDue();
+    const bool slow = t >= v.SuperScrollLimit;
+    auto step = [&](const PhaseSurface& e) {
+        ddraw_.Surface(e.surface).ScrollSelf(-1, area);
+        DrawSurfaceRows(e.surface, e.phase, v.Height - 1, v.Height);
+    };
+    if (slow)
+        PresentSurface(used[1].surface);
+    step(used[0]);
+    if (!slow)
+        PresentSurface(used[0].surface);
+    for (int j = 1; j <= level; ++j) {
+        WaitUntil(t0 + int64_t(j) * t / n);
+        if (slow)
+            PresentSurface(j < level ? used[size_t(j) + 1].surface : used[0].surface);
+        step(used[size_t(j)]);
+    }
+}
+
+void LumPresenter::WaitUntil(int64_t deadline)
+{
+    LumClock& clock = owner_.Clock();
+    while (clock.Now() < deadline) {
+        if (owner_.PrerenderUntil(deadline))
+            owner_.Pump().SleepUntil(deadline);
+    }
+}
+
+// --- Wave ---------------------------------------------------------------------------
+
+void LumPresenter::WaveMove(int d, const QRect& rect)
+{
+    LumRenderParag& v = owner_.View();
+    const int h = v.Height;
+    if (h <= 0)
+        return;
+    if (std::abs(d) > h / 2) {
+        // A move of more than half a screen resets the wave: the text
+        // stands at its layout positions and everything changes.
+        FullRepaint(d);
+        return;
+    }
+    const int w1 = Mod(v.WavePos, h);
+    AnchorLast(d);
+    const int w2 = Mod(v.WavePos, h);
+    DrawWaveBands(w1, w2, d < 0, rect, d != 0);
+}
+
+void LumPresenter::DrawWaveBands(int w1, int w2, bool up, const QRect& rect, bool moved)
+{
+    LumRenderParag& v = owner_.View();
+    TLumScroll& s = owner_.Surface();
+    const int h = v.Height;
+    const QRect all(0, 0, v.Width, h);
+    const bool direct = owner_.Options().EffectiveScrollMode() == ScrollMode::DirectX && DirectRunning();
+    std::vector<QRect> bands;
+    if (moved) {
+        const int start = up ? w1 - v.WaveStep : w2 - v.WaveStep;
+        const int end = up ? w2 : w1;
+        int length = Mod(end - start, h);
+        if (length == 0)
+            length = h;
+        const int first = Mod(start, h);
+        if (first + length <= h) {
+            bands.push_back(QRect(0, first, v.Width, length));
+        } else {
+            bands.push_back(QRect(0, first, v.Width, h - first));
+            bands.push_back(QRect(0, 0, v.Width, first + length - h));
+        }
+    } else {
+        bands.push_back(rect.isEmpty() ? all : rect.intersected(all));
+    }
+    if (!direct) {
+        if (!s.isVisible())
+            return;
+        for (const QRect& b : bands) {
+            if (b.isEmpty())
+                continue;
+            v.DrawWaveRows(s.BackBuffer(), 0, 0, b.top(), b.bottom() + 1);
+            s.Present(s.BackBuffer(), QPoint(0, 0), b);
+        }
+        backValid_ = false;
+        return;
+    }
+    const QPoint o = SurfaceOrigin();
+    if (!v.FrameValid[0])
+        bands = {all};
+    for (const QRect& b : bands)
+        if (!b.isEmpty())
+            v.DrawWaveRows(ddraw_.Surface(0).Image(), o.x(), o.y(), b.top(), b.bottom() + 1);
+    v.FrameValid = {true, false, false, false};
+    PresentSurface(0);
+}
+
+// --- Painting ---------------------------------------------------------------------
+
+void LumPresenter::PaintSurface(const QRect& rect)
+{
+    LumRenderParag& v = owner_.View();
+    InvalidateFrames();
+    LumBitmap24& back = owner_.Surface().BackBuffer();
+    const int first = std::max(0, rect.top());
+    const int end = std::min(v.Height, rect.bottom() + 1);
+    if (first >= end)
+        return;
+    if (v.AutoMode == LumAutoMode::Wave)
+        v.DrawWaveRows(back, 0, 0, first, end);
+    else
+        v.DrawRows(back, 0, true, 0, 0, first, end);
+}
