@@ -107,9 +107,9 @@ void TAA_Main::BuildToolBar()
     ToolButton6 = ToolBar1->AddButton(QStringLiteral("ToolButton6"), false);
     ToolButton5 = ToolBar1->AddButton(QStringLiteral("ToolButton5"), false);
     ToolButtonExit = ToolBar1->AddButton(QStringLiteral("ToolButtonExit"), false);
-    // The library window and the bookmarks window come later; their
-    // buttons stay in place, disabled, until then.
-    ToolButton1->setEnabled(false);
+    // The bookmarks window comes later; its button stays in place,
+    // disabled, until then. "Open the Book" is enabled once the library
+    // window is bound (OpenFileClick).
     ToolButton4->setEnabled(false);
 }
 
@@ -222,6 +222,7 @@ void TAA_Main::resizeEvent(QResizeEvent* event)
 void TAA_Main::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    SyncToolButtons();
     Surface->setFocus();
     if (firstShowingPending_ && !showFirstTimePosted_ && !closed_) {
         showFirstTimePosted_ = true;
@@ -260,10 +261,12 @@ void TAA_Main::ShowFirstTime()
         if (!WideFileExists(path))
             path.clear();
     }
-    // The library window comes with the library; until then a start without
-    // a last book shows the empty reading window.
+    // Without a book to reopen the library window comes up; until it is
+    // bound a start without a last book shows the empty reading window.
     if (!path.empty())
         OpenBook(path);
+    else
+        OpenFileClick();
     if (closeRequested_ || closed_) {
         FinishClose();
         return;

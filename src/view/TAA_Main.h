@@ -126,6 +126,9 @@ public:
     void FasterScroll();
     void SlowerScroll();
     void Fullscreen1Click();
+    // The "Open the Book" command: hands over to the library window through
+    // OnOpenLibrary; without it the command does nothing.
+    void OpenFileClick();
     void OpenHelp();
     void SwitchLanguage();
     void HandleDisplayChange();
@@ -148,6 +151,11 @@ public:
 
     // The about box, shown by the options panel's "?" button.
     std::function<void()> OnShowAbout;
+    // The library window: the "Open the Book" tool button, its popup menu
+    // entry and a first showing without a last book run it. Whoever owns
+    // the library window sets it (stopping auto scroll, saving the book
+    // state and opening the chosen book are its steps).
+    std::function<void()> OnOpenLibrary;
     // Shows a message; tests set this to see messages without a modal box.
     std::function<void(const QString& caption, const QString& text)> OnMessage;
 

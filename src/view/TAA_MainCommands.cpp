@@ -78,6 +78,8 @@ void TAA_Main::OnLayoutChange()
 
 void TAA_Main::SyncToolButtons()
 {
+    // "Open the Book" works once a library window is bound to it.
+    ToolButton1->setEnabled(bool(OnOpenLibrary));
     ToolButtonScroll->setChecked(reading_->AutoScrollOn());
     ToolButtonOrig->setChecked(options_.Formatting() == TextFormatting::Original);
     ApplyToolHints();
@@ -130,6 +132,7 @@ void TAA_Main::changeEvent(QEvent* event)
 
 void TAA_Main::BindCommands()
 {
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { OpenFileClick(); });
     connect(ToolButtonScroll, &QToolButton::clicked, this, [this] { ScrollClick(); });
     connect(ToolButtonOrig, &QToolButton::clicked, this, [this] { ToolButtonOrigClick(); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { OptionsClick(); });
@@ -259,6 +262,13 @@ void TAA_Main::HandleDisplayChange()
 }
 
 // ---- Books -----------------------------------------------------------------------------------
+
+void TAA_Main::OpenFileClick()
+{
+    if (OnOpenLibrary)
+        OnOpenLibrary();
+    Surface->update();
+}
 
 bool TAA_Main::OpenBook(const std::u16string& path)
 {
