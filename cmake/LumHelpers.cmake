@@ -55,19 +55,19 @@ function(lum_add_tests)
   foreach(src ${gtests})
     get_filename_component(base "${src}" NAME_WE)
     set(exe "${ARG_PREFIX}_${base}")
-    add_executable(${exe} "${src}")
+    add_executable(${exe} "${src}" "${CMAKE_SOURCE_DIR}/tests/support/LsanSuppressions.cpp")
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} lum_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     lum_apply_options(${exe})
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)
   endforeach()
   file(GLOB qtests CONFIGURE_DEPENDS "${ARG_DIR}/*_qtest.cpp")
   foreach(src ${qtests})
     get_filename_component(base "${src}" NAME_WE)
     set(exe "${ARG_PREFIX}_${base}")
-    add_executable(${exe} "${src}")
+    add_executable(${exe} "${src}" "${CMAKE_SOURCE_DIR}/tests/support/LsanSuppressions.cpp")
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} lum_testsupport Qt6::Test)
     lum_apply_options(${exe})

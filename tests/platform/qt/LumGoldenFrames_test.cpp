@@ -19,14 +19,6 @@
 
 #include <cstdlib>
 
-// fontconfig keeps its caches for the life of the process; the sanitizer's
-// leak check is told so here as well, since the suppression file of the
-// test runner does not always reach this executable.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 void EnsureApp()
