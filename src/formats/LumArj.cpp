@@ -5,6 +5,7 @@
 #include "formats/LumMemberName.h"
 #include "formats/LumMemberOutput.h"
 #include "platform/SystemCodePage.h"
+#include "platform/Utf.h"
 #include "storage/IoFailure.h"
 #include "storage/WidePath.h"
 
@@ -22,7 +23,6 @@ constexpr int64_t kMinSearchLimit = 25000;
 constexpr size_t kSearchStep = 65536;
 constexpr size_t kCopyPiece = 4096;
 constexpr size_t kNameMax = 511;
-constexpr size_t kCommentMax = 2047;
 
 // Offsets inside the basic header.
 constexpr size_t kFixedFields = 30;
@@ -70,6 +70,39 @@ std::string StringAt(const std::vector<uint8_t>& header, size_t at, size_t max, 
 }
 
 }  // namespace
+
+// Names packed on other systems follow no code page we can know. Today's
+// packers on those systems write UTF-8, so a name that is valid UTF-8 is
+// taken as such. Otherwise the high bits are dropped, as the format's own
+// reader does, unless that would leave control characters in the name and
+// so lose the member; then the name is read in the OEM code page.
+static bool IsUtf8WithHighBytes(const std::string& bytes)
+{
+    bool high = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = uint8_t(bytes[i]);
+        size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 4;
+        if (extra == 4 || (extra == 1 && b < 0xC2) || (extra > 0 && i + extra >= bytes.size()))
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        high = high || extra > 0;
+        i += extra + 1;
+    }
+    return high;
+}
+
+static std::u16string ForeignHostName(const std::string& name)
+{
+    if (IsUtf8WithHighBytes(name))
+        return FromUtf8(name);
+    std::string seven = name;
+    for (char& c : seven)
+        c = char(c & 0x7F);
+    const bool usable = std::none_of(seven.begin(), seven.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
+    return OemToUnicode(usable ? seven : name);
+}
 
 LumArj::LumArj() : huffmanDecoder_(kLayout)
 {
@@ -161,20 +194,10 @@ LumArj::HeaderResult LumArj::ReadHeader()
     storedCrc_ = U32At(&header_[kCrcAt]);
     size_t nameEnd = 0;
     std::string name = StringAt(header_, first, kNameMax, nameEnd);
-    size_t commentEnd = 0;
-    std::string comment = StringAt(header_, nameEnd, kCommentMax, commentEnd);
-    // Names from other systems are taken as 7-bit text, as the format's own
-    // reader does; their high bits follow no code page we could know.
-    if (header_[kHostAt] != kHostMsDos) {
-        for (char& c : name)
-            c = char(c & 0x7F);
-        for (char& c : comment)
-            c = char(c & 0x7F);
-    }
     if ((flags_ & kSlashFlag) != 0)
         std::replace(name.begin(), name.end(), '/', '\\');
     entry_ = LumArchiveEntry{};
-    entry_.name = OemToUnicode(name);
+    entry_.name = header_[kHostAt] == kHostMsDos ? OemToUnicode(name) : ForeignHostName(name);
     entry_.size = original;
     entry_.packedSize = packed;
     entry_.attributes = U16At(&header_[kModeAt]);

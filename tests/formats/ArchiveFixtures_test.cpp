@@ -22,7 +22,7 @@ namespace {
 enum class Kind { Lzh, Arj, Ha };
 
 struct Member {
-    std::string name;      // name as listed, in OEM bytes
+    std::string name;      // name as listed, in OEM bytes, or in UTF-8 after "utf8:"
     uint32_t size;
     std::string original;  // file under originals/, or "" when no file may come out
 };
@@ -101,10 +101,12 @@ const std::vector<ArchiveCase>& Cases()
         {"arj/corrupt-data-member2.arj", Kind::Arj,
             {{"grep-readme.txt", 2370, "grep-readme.txt"}, {"exodus-1-30.txt", 132970, ""},
                 {"anekdoty-2001-06.txt", 28860, "anekdoty-2001-06.txt"}}},
-        // Packed on UNIX: bit 7 of every name byte is cleared, which leaves
-        // control characters in both names, so neither may become a file.
+        // Packed on UNIX: one name in cp866, one in UTF-8. Dropping bit 7
+        // would leave control characters in both and lose the members, so
+        // the UTF-8 name is read as UTF-8 and the other in the OEM code page.
         {"arj/highbit-names-unix-host.arj", Kind::Arj,
-            {{"\x11*\x20'*\x20.txt", 7284, ""}, {"P\x11Q\x0bP;P8P=P0.txt", 28860, ""}}},
+            {{"\x91\xaa\xa0\xa7\xaa\xa0.txt", 7284, "shutki-2002-03.txt"},
+                {"utf8:\xd0\x91\xd1\x8b\xd0\xbb\xd0\xb8\xd0\xbd\xd0\xb0.txt", 28860, "anekdoty-2001-06.txt"}}},
         {"arj/highbit-name-dos-host.arj", Kind::Arj, {{"\x91\xaa\xa0\xa7\xaa\xa0.txt", 59444, "kniga-cp866.txt"}}},
         {"arj/text-mode-t1.arj", Kind::Arj, {{"ruth.txt", 13733, "ruth.txt"}}},
         {"arj/truncated-m1.arj", Kind::Arj,
@@ -160,7 +162,9 @@ TEST_P(ArchiveFixture, ListsAndExtractsAsTheManifestSays)
     reader->CloseArchive();
     ASSERT_EQ(listed.size(), c.members.size());
     for (size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(ToUtf8(listed[i].first), ToUtf8(OemToUnicode(c.members[i].name)));
+        const std::string& expected = c.members[i].name;
+        const std::string wanted = expected.rfind("utf8:", 0) == 0 ? expected.substr(5) : ToUtf8(OemToUnicode(expected));
+        EXPECT_EQ(ToUtf8(listed[i].first), wanted);
         EXPECT_EQ(listed[i].second, c.members[i].size);
     }
 
