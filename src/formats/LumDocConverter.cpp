@@ -40,13 +40,23 @@ size_t CompleteUtf8Prefix(std::string_view bytes)
 }
 
 // Writes UTF-8 pieces as UTF-16 little-endian, keeping a sequence that a
-// piece cut in two until the rest arrives.
+// piece cut in two until the rest arrives. antiword begins its output with
+// an empty line that is no paragraph of the document; line breaks before
+// the first text are dropped so the book starts with the document's first
+// paragraph.
 class Utf16Writer {
 public:
     explicit Utf16Writer(LumFile& file) : file_(file) { Put(kByteOrderMark); }
 
     void Add(std::string_view piece)
     {
+        if (!started_) {
+            const size_t text = piece.find_first_not_of("\r\n");
+            if (text == std::string_view::npos)
+                return;
+            piece.remove_prefix(text);
+            started_ = true;
+        }
         pending_.append(piece);
         const size_t complete = CompleteUtf8Prefix(pending_);
         Emit(std::string_view(pending_).substr(0, complete));
@@ -85,6 +95,7 @@ private:
     LumFile& file_;
     int64_t position_ = 0;
     std::string pending_;
+    bool started_ = false;
 };
 
 std::string Describe(const ChildProcess::Result& result)

@@ -3,7 +3,9 @@
 // output; a damaged document, a missing antiword and a converter that
 // hangs are the failure result with no text file left; and the dispatcher
 // reports such failures with "Text07".
+#include "books/BookText.h"
 #include "books/LumAutoImportDialog.h"
+#include "books/LumBookFile.h"
 #include "books/LumBrowseFile.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumImportSession.h"
@@ -74,6 +76,15 @@ protected:
     TempDir dir_;
 };
 
+// antiword's own text without the empty lines it puts before the first
+// paragraph.
+std::u16string AntiwordText(const std::string& name)
+{
+    std::u16string text = FromUtf8(ReadText(DocFixture(name + ".antiword.txt")));
+    text.erase(0, text.find_first_not_of(u"\r\n"));
+    return text;
+}
+
 TEST_F(DocTest, DocumentsBecomeUtf16TextEqualToAntiwordsOwn)
 {
     LumDocConverter converter;
@@ -82,7 +93,7 @@ TEST_F(DocTest, DocumentsBecomeUtf16TextEqualToAntiwordsOwn)
         const fs::path text = dir_.Path() / (std::string(name) + ".TXT");
         EXPECT_FALSE(converter.Convert(FromUtf8(DocFixture(std::string(name) + ".doc").string()), FromUtf8(text.string())));
         EXPECT_TRUE(converter.LastProblem().empty());
-        EXPECT_EQ(ReadUtf16(text), FromUtf8(ReadText(DocFixture(std::string(name) + ".antiword.txt"))));
+        EXPECT_EQ(ReadUtf16(text), AntiwordText(name));
     }
 }
 
@@ -127,7 +138,7 @@ TEST_F(DocTest, DocumentNamesAreNeverReadByAShell)
     fs::current_path(before);
     EXPECT_FALSE(failed) << converter.LastProblem();
     EXPECT_FALSE(fs::exists(dir_.Path() / "pwned"));
-    EXPECT_EQ(ReadUtf16(text), FromUtf8(ReadText(DocFixture("en.antiword.txt"))));
+    EXPECT_EQ(ReadUtf16(text), AntiwordText("en"));
 }
 
 class KeyReporter : public LumImportReporter {
@@ -156,6 +167,14 @@ TEST_F(DocTest, TheDispatcherImportsDocumentsAndReportsFailuresWithText07)
     EXPECT_EQ(dispatcher.ImportFile(good), ImportOutcome::Imported);
     ASSERT_EQ(library.Count(), 1u);
     EXPECT_EQ(library.At(0).sourceName, u"ru.doc");
+    // The book holds the document's paragraphs, read as UTF-16.
+    LumBookFile book;
+    ASSERT_EQ(book.Open(library.At(0).bookPath, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Opened);
+    std::vector<std::u16string> lines;
+    WriteBookText(book, [&](std::u16string_view text, bool) { lines.emplace_back(text); });
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], u"Изречения о книгах");
+    EXPECT_EQ(lines[1], u"Книга - спасательный круг, кинутый в одиночество. (Рамон Гомес де ла Серна)");
     EXPECT_TRUE(fs::is_empty(dir_.Path() / "Tmp"));
 }
 
