@@ -178,6 +178,22 @@ void BM_ReadCatalogueRecord(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCatalogueRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What emptying the catalogue record costs, which LoadLibrary does once it
+// has taken the entries (the record is rebuilt at shutdown).
+void BM_ClearCatalogueRecord(benchmark::State& state)
+{
+    const std::vector<uint8_t>& image = CatalogueImage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LumOpt catalogue;
+        MemorySource source(image);
+        catalogue.LoadFrom(source);
+        state.ResumeTiming();
+        catalogue.Clear();
+    }
+}
+BENCHMARK(BM_ClearCatalogueRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_LoadLibraryScanningEveryBook(benchmark::State& state)
 {
     BooksFolder();

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A title taken from the book itself, made to climb out of the
         // folder if it could.
         const bool hasLine = entry->LineCount() > 0 && !entry->Line(0).Empty();
-        entry->SetTitle(hasLine ? u"../" + entry->Line(0).text : std::u16string(u"T"));
+        entry->SetTitle(hasLine ? u"../" + std::u16string(entry->Line(0).text) : std::u16string(u"T"));
         if (WriteBackEntry(*entry, nullptr) == LumWriteBack::Rewritten) {
             // The renamed book stays in its folder and reads back with the
             // texts it was given.

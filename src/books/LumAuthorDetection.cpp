@@ -40,7 +40,7 @@ bool Undecided(const LumBrowseFileObject& entry)
     return !entry.detection.done;
 }
 
-const std::u16string& LineText(const LumBrowseFileObject& entry, int line)
+std::u16string_view LineText(const LumBrowseFileObject& entry, int line)
 {
     return entry.Line(line).text;
 }
@@ -52,15 +52,15 @@ int NextNonEmpty(const LumBrowseFileObject& entry, int line)
 
 // The text of an undecided entry's candidate author from the repeated
 // lines, or null.
-const std::u16string* Candidate(const LumBrowseFileObject& entry)
+const std::u16string_view* Candidate(const LumBrowseFileObject& entry)
 {
     if (!Undecided(entry) || entry.detection.score <= 0 || !entry.HasLine(entry.detection.bestLine))
         return nullptr;
-    return &LineText(entry, entry.detection.bestLine);
+    return &entry.Line(entry.detection.bestLine).text;
 }
 
 // A line equal to the author, or longer and beginning with it.
-bool IsAuthorLine(const std::u16string& line, const std::u16string& author)
+bool IsAuthorLine(std::u16string_view line, std::u16string_view author)
 {
     return line.size() > author.size() ? LumTextCompare::StartsWith(line, author) : LumTextCompare::Equal(line, author);
 }
@@ -124,7 +124,7 @@ bool LumAuthorDetection::LineIsUnclaimed(std::u16string_view text) const
 {
     const std::u16string wanted(text);
     const auto claims = [&](const LumBrowseFileObject& entry, int line) {
-        const std::u16string& candidate = LineText(entry, line);
+        const std::u16string_view candidate = LineText(entry, line);
         return !Undecided(entry)
             && (candidate.size() > wanted.size() ? LumTextCompare::StartsWith(candidate, wanted)
                                                  : LumTextCompare::Equal(candidate, wanted));
@@ -229,7 +229,7 @@ void LumAuthorDetection::TakeSharedFirstLines()
             continue;
         if (!q.HasLine(first + 1) || NextNonEmpty(q, first) == kNone)
             continue;
-        const std::u16string& following = LineText(q, NextNonEmpty(q, first));
+        const std::u16string_view following = LineText(q, NextNonEmpty(q, first));
         const auto group = byFirstLine.find(LumTextCompare::Fold(LineText(q, first)));
         if (group == byFirstLine.end())
             continue;
@@ -242,9 +242,9 @@ void LumAuthorDetection::TakeSharedFirstLines()
         }
         if (!shared)
             continue;
-        const std::u16string author = LineText(q, first);
+        const std::u16string author(LineText(q, first));
         SetAuthor(q, author);
-        SetTitle(q, following);
+        SetTitle(q, std::u16string(following));
         MarkDone(q);
         WriteBack(q);
         RememberAndApply(author);
@@ -304,24 +304,24 @@ void LumAuthorDetection::ConfirmCandidates()
 {
     std::unordered_map<std::u16string, std::vector<LumBrowseFileObject*>> byCandidate;
     for (const auto& owned : library_.Entries()) {
-        if (const std::u16string* candidate = Candidate(*owned))
+        if (const std::u16string_view* candidate = Candidate(*owned))
             byCandidate[LumTextCompare::Fold(*candidate)].push_back(owned.get());
     }
     for (size_t i = 0; i < library_.Count(); ++i) {
         LumBrowseFileObject& q = library_.At(i);
-        const std::u16string* candidate = Candidate(q);
+        const std::u16string_view* candidate = Candidate(q);
         if (candidate == nullptr)
             continue;
         bool confirmed = false;
         for (const LumBrowseFileObject* other : byCandidate[LumTextCompare::Fold(*candidate)]) {
-            const std::u16string* theirs = other != &q ? Candidate(*other) : nullptr;
+            const std::u16string_view* theirs = other != &q ? Candidate(*other) : nullptr;
             if (theirs != nullptr && LumTextCompare::Equal(*theirs, *candidate)) {
                 confirmed = true;
                 break;
             }
         }
         if (confirmed && LineIsUnclaimed(*candidate)) {
-            const std::u16string author = *candidate;
+            const std::u16string author(*candidate);
             RememberAndApply(author);
         }
     }
@@ -376,13 +376,13 @@ void LumAuthorDetection::AssignAuthorLine(LumBrowseFileObject& entry, const std:
 {
     SetAuthor(entry, author);
     MarkDone(entry);
-    const std::u16string& line = LineText(entry, authorLine);
+    const std::u16string_view line = LineText(entry, authorLine);
     bool titleWanted = true;
     if (line.size() > author.size()) {
         size_t at = author.size();
         while (at < line.size() && kAuthorTitleSeparators.find(line[at]) != std::u16string_view::npos)
             ++at;
-        const std::u16string rest = line.substr(at);
+        const std::u16string rest(line.substr(at));
         if (rest.size() > 1 && !authors_.RememberedExactly(LumAuthorKind::RejectedTitle, rest))
             SetTitle(entry, rest);
         titleWanted = entry.Title().empty();
@@ -399,9 +399,9 @@ void LumAuthorDetection::TitleFromNeighbours(LumBrowseFileObject& entry, int aut
     const int nextScore = NeighbourScore(entry, next, authorLine, true);
     const int previousScore = NeighbourScore(entry, previous, authorLine, false);
     if (nextScore > previousScore)
-        SetTitle(entry, LineText(entry, next));
+        SetTitle(entry, std::u16string(LineText(entry, next)));
     else if (previousScore > 0)
-        SetTitle(entry, LineText(entry, previous));
+        SetTitle(entry, std::u16string(LineText(entry, previous)));
 }
 
 // How well a neighbouring non-empty line stands apart as a title: an empty
@@ -478,7 +478,7 @@ LumAuthorDetection::PairResult LumAuthorDetection::CompareForSeparation(LumBrows
     while (NextNonEmpty(e, eLine) != kNone && NextNonEmpty(f, fLine) != kNone) {
         eLine = NextNonEmpty(e, eLine);
         fLine = NextNonEmpty(f, fLine);
-        const std::u16string& eText = LineText(e, eLine);
+        const std::u16string_view eText = LineText(e, eLine);
         if (LumTextCompare::Equal(eText, LineText(f, fLine)) && NotNameLike(eText))
             continue;
         e.detection.candidateAuthor = LineText(e, e.Line(eLine).previousNonEmpty);

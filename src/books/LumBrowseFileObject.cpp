@@ -1,14 +1,13 @@
 #include "books/LumBrowseFileObject.h"
 
+#include <algorithm>
 #include <utility>
 
-std::u16string CutPreviewText(std::u16string text)
+std::u16string CutPreviewText(std::u16string_view text)
 {
-    if (text.size() > LumBrowseFileText::kMaxLength) {
-        text.resize(LumBrowseFileText::kMaxLength);
-        text += LumBrowseFileText::kLongLineMark;
-    }
-    return text;
+    if (text.size() <= LumBrowseFileText::kMaxLength)
+        return std::u16string(text);
+    return std::u16string(text.substr(0, LumBrowseFileText::kMaxLength)) + std::u16string(LumBrowseFileText::kLongLineMark);
 }
 
 void LumBrowseFileObject::SetAuthor(const std::u16string& author)
@@ -32,22 +31,57 @@ void LumBrowseFileObject::SetTitle(const std::u16string& title)
         special = false;
 }
 
-void LumBrowseFileObject::SetPreview(std::vector<std::u16string> lines)
+void LumBrowseFileObject::SetPreview(const std::vector<std::u16string>& lines)
 {
-    if (lines.size() > size_t(kMaxPreviewLines))
-        lines.resize(size_t(kMaxPreviewLines));
+    std::u16string joined;
+    std::vector<uint32_t> lengths;
+    for (const std::u16string& line : lines) {
+        joined += line;
+        lengths.push_back(uint32_t(line.size()));
+    }
+    SetPreview(std::move(joined), lengths);
+}
+
+void LumBrowseFileObject::SetPreview(std::u16string joined, const std::vector<uint32_t>& lengths)
+{
+    const size_t count = std::min(lengths.size(), size_t(kMaxPreviewLines));
+    constexpr size_t kLongest = LumBrowseFileText::kMaxLength + LumBrowseFileText::kLongLineMark.size();
+    // A line longer than a preview line can only come from a damaged
+    // catalogue; it is cut as a scanned one would be.
+    std::vector<uint32_t> kept(lengths.begin(), lengths.begin() + long(count));
+    size_t total = 0;
+    bool cut = false;
+    for (const uint32_t length : kept) {
+        total += length;
+        cut = cut || length > kLongest;
+    }
+    if (total > joined.size())
+        total = joined.size();
+    if (cut) {
+        std::u16string rebuilt;
+        size_t at = 0;
+        for (uint32_t& length : kept) {
+            const std::u16string_view line = std::u16string_view(joined).substr(std::min(at, joined.size()), length);
+            at += length;
+            const std::u16string text = line.size() > kLongest ? CutPreviewText(line) : std::u16string(line);
+            rebuilt += text;
+            length = uint32_t(text.size());
+        }
+        previewText_ = std::move(rebuilt);
+    } else {
+        joined.resize(total);
+        previewText_ = std::move(joined);
+    }
     lines_.clear();
-    lines_.reserve(lines.size());
+    lines_.reserve(count);
     firstNonEmpty_ = LumBrowseFileText::kNone;
     int previous = LumBrowseFileText::kNone;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
         LumBrowseFileText line;
-        // A line longer than a preview line can only come from a damaged
-        // catalogue; it is cut as a scanned one would be.
-        if (lines[i].size() > LumBrowseFileText::kMaxLength + LumBrowseFileText::kLongLineMark.size())
-            line.text = CutPreviewText(std::move(lines[i]));
-        else
-            line.text = std::move(lines[i]);
+        const size_t start = std::min(at, previewText_.size());
+        line.text = std::u16string_view(previewText_).substr(start, kept[i]);
+        at += kept[i];
         line.index = int(i);
         if (!line.Empty()) {
             line.previousNonEmpty = previous;
@@ -57,6 +91,6 @@ void LumBrowseFileObject::SetPreview(std::vector<std::u16string> lines)
                 firstNonEmpty_ = int(i);
             previous = int(i);
         }
-        lines_.push_back(std::move(line));
+        lines_.push_back(line);
     }
 }

@@ -32,6 +32,11 @@ public:
     // A preview holds at most this many lines.
     static constexpr int kMaxPreviewLines = 299;
 
+    LumBrowseFileObject() = default;
+    // The preview lines point into the entry's own buffer.
+    LumBrowseFileObject(const LumBrowseFileObject&) = delete;
+    LumBrowseFileObject& operator=(const LumBrowseFileObject&) = delete;
+
     const std::u16string& Author() const { return author_; }
     const std::u16string& Title() const { return title_; }
     // Both mark the entry modified when the text changes.
@@ -42,7 +47,9 @@ public:
 
     // Replaces the preview with these lines (at most kMaxPreviewLines, each
     // cut to the preview length) and links the non-empty ones.
-    void SetPreview(std::vector<std::u16string> lines);
+    void SetPreview(const std::vector<std::u16string>& lines);
+    // The same from the lines' texts one after the other and their lengths.
+    void SetPreview(std::u16string joined, const std::vector<uint32_t>& lengths);
     const std::vector<LumBrowseFileText>& Lines() const { return lines_; }
     int LineCount() const { return int(lines_.size()); }
     const LumBrowseFileText& Line(int index) const { return lines_[size_t(index)]; }
@@ -67,10 +74,11 @@ private:
     std::u16string author_;
     std::u16string title_;
     bool modified_ = false;
+    std::u16string previewText_;
     std::vector<LumBrowseFileText> lines_;
     int firstNonEmpty_ = LumBrowseFileText::kNone;
 };
 
 // A preview text cut to LumBrowseFileText::kMaxLength characters with the
 // long-line mark appended when it is longer.
-std::u16string CutPreviewText(std::u16string text);
+std::u16string CutPreviewText(std::u16string_view text);

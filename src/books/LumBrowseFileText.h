@@ -6,6 +6,7 @@
 // author detection walks a preview. Empty lines are not in that chain.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct LumBrowseFileText {
     // A longer line is cut to this many characters and kLongLineMark is
@@ -15,7 +16,9 @@ struct LumBrowseFileText {
     // No such line.
     static constexpr int kNone = -1;
 
-    std::u16string text;
+    // The line's characters, kept in one buffer with the other lines of its
+    // entry (a library holds hundreds of thousands of lines).
+    std::u16string_view text;
     // 0-based position in the preview.
     int index = 0;
     int previousNonEmpty = kNone;

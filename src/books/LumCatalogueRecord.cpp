@@ -3,6 +3,7 @@
 #include "books/LumBrowseFileObject.h"
 #include "storage/LumOpt.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -16,6 +17,19 @@ void SetHalves(LumOpt& record, uint32_t lowType, uint32_t highType, int64_t valu
     const auto bits = uint64_t(value);
     record.SetChildNumber(lowType, int32_t(uint32_t(bits)));
     record.SetChildNumber(highType, int32_t(uint32_t(bits >> 32)));
+}
+
+// Appends the UTF-16 text of a payload (an odd last byte belongs to no
+// unit) and returns its length.
+uint32_t AppendWideText(const LumOpt& record, std::u16string& text)
+{
+    const uint32_t units = record.PayloadSize() / 2;
+    const uint8_t* bytes = record.Payload();
+    const size_t start = text.size();
+    text.resize(start + units);
+    for (uint32_t i = 0; i < units; ++i)
+        text[start + i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return units;
 }
 
 bool GetHalves(LumOpt& record, uint32_t lowType, uint32_t highType, int64_t& value)
@@ -68,18 +82,27 @@ std::unique_ptr<LumBrowseFileObject> LumCatalogueRecord::Read(LumOpt& record, co
     entry->sourceSize = record.GetChildNumber(kSourceSize, 0);
     const LumOpt* special = record.FindChild(kSpecial);
     entry->special = special != nullptr && special->PayloadSize() > 0 && special->Payload()[0] != 0;
-    std::vector<std::u16string> lines;
+    std::u16string joined;
+    std::vector<uint32_t> lengths;
     if (LumOpt* preview = record.FindChild(kPreview)) {
-        // Lines are stored as children 0, 1, 2 ...; whatever a damaged file
-        // holds beyond the first gap or the preview's limit is not a line.
-        for (uint32_t i = 0; i < uint32_t(LumBrowseFileObject::kMaxPreviewLines); ++i) {
-            const LumOpt* line = preview->FindChild(i);
-            if (line == nullptr)
-                break;
-            lines.push_back(line->GetWideText());
+        // Lines are stored as children 0, 1, 2 ..., which come in type
+        // order; whatever a damaged file holds beyond the first gap or the
+        // preview's limit is not a line. The text is sized first, so that
+        // it is filled without being moved.
+        std::vector<const LumOpt*> lines;
+        size_t units = 0;
+        for (const LumOpt* line = preview->First(); line != nullptr && line->Type() == uint32_t(lines.size())
+             && lines.size() < size_t(LumBrowseFileObject::kMaxPreviewLines);
+             line = preview->Next(line)) {
+            lines.push_back(line);
+            units += line->PayloadSize() / 2;
         }
+        joined.reserve(units);
+        lengths.reserve(lines.size());
+        for (const LumOpt* line : lines)
+            lengths.push_back(AppendWideText(*line, joined));
     }
-    entry->SetPreview(std::move(lines));
+    entry->SetPreview(std::move(joined), lengths);
     entry->SetModified(false);
     return entry;
 }

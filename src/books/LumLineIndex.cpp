@@ -50,7 +50,7 @@ void LumLineIndex::Build(const LumBrowseFile& library)
     for (size_t e = 0; e < library.Count(); ++e) {
         const LumBrowseFileObject& entry = library.At(e);
         for (int i = entry.FirstNonEmpty(); i != LumBrowseFileText::kNone; i = entry.Line(i).nextNonEmpty) {
-            const std::u16string& text = entry.Line(i).text;
+            const std::u16string_view text = entry.Line(i).text;
             // A line shorter than the key can only begin with a text shorter
             // than the key, and such texts are never looked up here.
             if (text.size() < kKeyLength)

@@ -64,7 +64,7 @@ std::u16string LineText(LumFile& file, uint32_t start, uint32_t end)
     return text;
 }
 
-void Count(const std::u16string& text, PreviewCounts& counts)
+void Count(std::u16string_view text, PreviewCounts& counts)
 {
     counts.characters += int64_t(text.size());
     for (size_t i = 1; i < text.size(); ++i) {
@@ -79,17 +79,19 @@ void Count(const std::u16string& text, PreviewCounts& counts)
 void ReadPreview(LumFile& file, const std::vector<uint32_t>& lineTable, LumBrowseFileObject& entry)
 {
     const size_t lines = lineTable.empty() ? 0 : std::min<size_t>(lineTable.size(), kPreviewTableEntries) - 1;
-    std::vector<std::u16string> texts;
-    texts.reserve(lines);
+    std::u16string joined;
+    std::vector<uint32_t> lengths;
+    lengths.reserve(lines);
     PreviewCounts counts;
     for (size_t i = 0; i < lines; ++i) {
-        std::u16string text = CutPreviewText(LineText(file, lineTable[i], lineTable[i + 1]));
+        const std::u16string text = CutPreviewText(LineText(file, lineTable[i], lineTable[i + 1]));
         Count(text, counts);
-        texts.push_back(std::move(text));
+        joined += text;
+        lengths.push_back(uint32_t(text.size()));
     }
     if (counts.wordStarts * kMaxAverageWord < counts.characters || int(lines) < kMinOrdinaryLines)
         entry.special = true;
-    entry.SetPreview(std::move(texts));
+    entry.SetPreview(std::move(joined), lengths);
 }
 
 void TakeRecords(LumOpt& records, LumBrowseFileObject& entry)

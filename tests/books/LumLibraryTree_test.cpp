@@ -102,7 +102,7 @@ TEST(VisibleLinesTest, PreviewShowsTheFirstNonEmptyLines)
     entry.SetPreview({u"", u"one", u"", u"two", u"three", u""});
     std::vector<std::u16string> shown;
     for (const LumBrowseFileText* line : LumLibraryTree::VisiblePreview(entry, 2))
-        shown.push_back(line->text);
+        shown.emplace_back(line->text);
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"one", u"two"}));
     EXPECT_TRUE(LumLibraryTree::VisiblePreview(entry, 0).empty());
     EXPECT_EQ(LumLibraryTree::VisiblePreview(entry, 24).size(), 3u);
