@@ -1,6 +1,7 @@
 #include "formats/ConvertLitBook.h"
 
 #include "formats/LumLit.h"
+#include "formats/LumLitImport.h"
 #include "formats/ReadOpfMetadata.h"
 #include "platform/Utf.h"
 
@@ -17,22 +18,7 @@ std::u16string Trimmed(const std::u16string& text)
     return first < last ? std::u16string(first, last) : std::u16string();
 }
 
-std::u16string Lowered(std::u16string text)
-{
-    for (char16_t& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
-    }
-    return text;
-}
-
 }  // namespace
-
-bool IsLitHtmlItem(const std::u16string& mediaType)
-{
-    const std::u16string type = Lowered(mediaType);
-    return type == u"text/html" || type == u"application/xhtml+xml";
-}
 
 bool ConvertLitBook(const std::u16string& litPath, const std::u16string& folder, LitBookConversion& result,
     std::string& error)
@@ -54,7 +40,7 @@ bool ConvertLitBook(const std::u16string& litPath, const std::u16string& folder,
     result.author = Trimmed(author);
     result.title = Trimmed(title);
     for (const LumLitManifest& item : lit.Manifest(0)) {
-        if (!IsLitHtmlItem(item.mediaType) || !lit.HasContent(item))
+        if (!LumLitImport::IsHtmlMediaType(item.mediaType) || !lit.HasContent(item))
             continue;
         const std::u16string path = lit.ExtractItem(folder, item);
         if (path.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 // Unpacks a LIT book into a folder: the package document as an OPF file
-// and the HTML items of the book's reading order (manifest group 0) as
+// and the HTML items (LumLitImport::IsHtmlMediaType) of the book's reading order (manifest group 0) as
 // HTML files, with the title and the author taken from the package. This
 // is what the companion's "convert" command does with a LIT book.
 #include <string>
@@ -12,11 +12,6 @@ struct LitBookConversion {
     std::u16string packagePath;
     std::vector<std::u16string> itemPaths;
 };
-
-// Whether an item's media type names an HTML document: "text/html", or the
-// "application/xhtml+xml" that today's writers give every HTML item
-// (compared without regard to case).
-bool IsLitHtmlItem(const std::u16string& mediaType);
 
 // True on failure, with a message for the user in `error`: the book cannot
 // be opened or is damaged, its package is missing, or an HTML item cannot

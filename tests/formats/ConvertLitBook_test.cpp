@@ -1,4 +1,5 @@
 #include "formats/ConvertLitBook.h"
+#include "formats/LumLitImport.h"
 #include "formats/LumLit.h"
 #include "platform/Utf.h"
 #include "support/TestSupport.h"
@@ -192,11 +193,11 @@ TEST(ConvertLitBook, SampleAndDamagedBooks)
 
 TEST(ConvertLitBook, HtmlMediaTypes)
 {
-    EXPECT_TRUE(IsLitHtmlItem(u"text/html"));
-    EXPECT_TRUE(IsLitHtmlItem(u"Text/HTML"));
-    EXPECT_TRUE(IsLitHtmlItem(u"application/xhtml+xml"));
-    EXPECT_FALSE(IsLitHtmlItem(u"text/css"));
-    EXPECT_FALSE(IsLitHtmlItem(u"text/x-oeb1-document"));
+    EXPECT_TRUE(LumLitImport::IsHtmlMediaType(u"text/html"));
+    EXPECT_TRUE(LumLitImport::IsHtmlMediaType(u"Text/HTML"));
+    EXPECT_TRUE(LumLitImport::IsHtmlMediaType(u"application/xhtml+xml"));
+    EXPECT_TRUE(LumLitImport::IsHtmlMediaType(u"text/x-oeb1-document"));
+    EXPECT_FALSE(LumLitImport::IsHtmlMediaType(u"text/css"));
 }
 
 }  // namespace
