@@ -197,29 +197,14 @@ std::u16string LumLZH::ExtractEntry()
         PassMember();
         return path;
     }
-    LumMemberOutput out(LumMemberOutput::Check::Crc16, entry_.size);
-    if (!out.Create(path)) {
+    const auto outcome = LumMemberOutput::Extract(path, LumMemberOutput::Check::Crc16, entry_.size, storedCrc_,
+        [this](LumMemberOutput& out) { return WriteData(out); });
+    if (outcome == LumMemberOutput::Outcome::NotCreated) {
         CloseArchive();
         return {};
     }
-    bool decoded = false;
-    try {
-        decoded = WriteData(out);
-        if (decoded)
-            out.Close();
-    } catch (const IoFailure&) {
-        decoded = false;
-    }
-    if (!decoded) {
-        // A damaged stream leaves no half-written file behind. The header
-        // told where the member ends, so the members after it stay
-        // readable.
-        out.Discard();
-        PassMember();
-        return {};
-    }
+    // The header told where the member ends, so the members after a
+    // damaged one stay readable.
     PassMember();
-    if (out.Crc16() != storedCrc_ || out.Written() != entry_.size)
-        WideDeleteFile(path);
-    return path;
+    return outcome == LumMemberOutput::Outcome::Finished ? path : std::u16string();
 }

@@ -2,6 +2,7 @@
 
 #include "formats/LumCrc16.h"
 #include "formats/LumCrc32.h"
+#include "storage/IoFailure.h"
 #include "storage/WidePath.h"
 
 #include <algorithm>
@@ -55,4 +56,29 @@ void LumMemberOutput::Discard()
     }
     if (!path_.empty())
         WideDeleteFile(path_);
+}
+
+LumMemberOutput::Outcome LumMemberOutput::Extract(const std::u16string& path, Check check, uint64_t declaredSize,
+    uint32_t storedCrc, const std::function<bool(LumMemberOutput&)>& decode)
+{
+    LumMemberOutput out(check, declaredSize);
+    if (!out.Create(path))
+        return Outcome::NotCreated;
+    bool decoded = false;
+    try {
+        decoded = decode(out);
+        if (decoded)
+            out.Close();
+    } catch (const IoFailure&) {
+        decoded = false;
+    }
+    if (!decoded) {
+        // A damaged stream leaves no half-written file behind.
+        out.Discard();
+        return Outcome::Damaged;
+    }
+    const uint32_t crc = check == Check::Crc16 ? out.Crc16() : out.Crc32();
+    if (crc != storedCrc || out.Written() != declaredSize)
+        WideDeleteFile(path);
+    return Outcome::Finished;
 }

@@ -6,11 +6,28 @@
 #include "storage/LumFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class LumMemberOutput {
 public:
     enum class Check { Crc16, Crc32 };
+
+    // How writing one member ended.
+    enum class Outcome {
+        // The file was written; it was deleted again when its CRC or its
+        // length differed from what the header declared.
+        Finished,
+        // The file could not be created.
+        NotCreated,
+        // The stream is damaged (or writing failed); no file is left.
+        Damaged,
+    };
+
+    // Writes a member into `path` through `decode`, which returns false for
+    // a damaged stream, and checks the result against the declared CRC.
+    static Outcome Extract(const std::u16string& path, Check check, uint64_t declaredSize, uint32_t storedCrc,
+        const std::function<bool(LumMemberOutput&)>& decode);
 
     LumMemberOutput(Check check, uint64_t declaredSize);
 
