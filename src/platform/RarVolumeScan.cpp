@@ -159,7 +159,9 @@ bool ReadVint(const uint8_t* bytes, size_t length, size_t& at, uint64_t& value)
 // One RAR5 header: where it ends with its data, and what it says.
 bool ScanRar5Header(const VolumeFile& file, int64_t& position, RarVolumeInfo& info, bool& splitAfter, bool& done)
 {
-    std::array<uint8_t, 4 + 3> prefix{};
+    // The header CRC and the header size, a variable-length integer of at
+    // most ten bytes.
+    std::array<uint8_t, 4 + 10> prefix{};
     const size_t available = size_t(std::min<int64_t>(int64_t(prefix.size()), file.Size() - position));
     if (available < 5 || !file.Read(position, prefix.data(), available))
         return false;
