@@ -1,5 +1,6 @@
 #include "shell/LumScreenshotHook.h"
 
+#include "platform/DataFolder.h"
 #include "settings/LumConfiguration.h"
 #include "view/LumReadingView.h"
 #include "view/TAA_Main.h"
@@ -37,6 +38,9 @@ LumScreenshotHook::LumScreenshotHook(TAA_Main& main) : main_(main)
 void LumScreenshotHook::ApplySettings()
 {
     LumOptions& options = main_.Options();
+    const QString book = qEnvironmentVariable("LUM_SCREENSHOT_BOOK");
+    if (!book.isEmpty() && !main_.OpenBook(BooksFolder() + book.toStdU16String()))
+        std::fprintf(stderr, "screenshot: cannot open %s\n", qPrintable(book));
     const int profile = EnvNumber("LUM_SCREENSHOT_PROFILE", 0);
     if (profile > 0) {
         if (LumOpt* found = main_.Configuration().Profiles().Find(uint32_t(profile)))

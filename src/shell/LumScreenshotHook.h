@@ -8,6 +8,7 @@
 //
 //   LUM_SCREENSHOT=out.png          where to save (required)
 //   LUM_SCREENSHOT_DELAY_MS=3000    time after start-up before the settings
+//   LUM_SCREENSHOT_BOOK=name.book   open this book of the Books folder first
 //   LUM_SCREENSHOT_PROFILE=N        apply profile number N first
 //   LUM_SCREENSHOT_TELEPROMPTER=1   turn "Teleprompter" on
 //   LUM_SCREENSHOT_AUTOSCROLL=1     start auto scroll

@@ -1,0 +1,335 @@
+// The main window as a whole on the offscreen platform: when the
+// configuration is written (only after a first showing), what a close
+// saves and the next start restores, the alarm of the 200 ms timer, the
+// popup menu's key texts from the shortcut table, the gauge's position and
+// the hand-over to the library window.
+#include "books/BookTestSupport.h"
+#include "platform/DataFolder.h"
+#include "settings/LumConfiguration.h"
+#include "settings/LumInterfaceLanguage.h"
+#include "settings/LumOptions.h"
+#include "storage/WidePath.h"
+#include "support/TestSupport.h"
+#include "view/LumGaugeTexts.h"
+#include "view/LumReadingView.h"
+#include "view/TAA_Main.h"
+#include "view/TLumPopupMenu.h"
+#include "view/TLumToolBar.h"
+
+#include <QFrame>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 20000;
+
+// A book of a few hundred paragraphs, so that it is many screens long.
+std::u16string LongText()
+{
+    std::u16string text;
+    for (int i = 0; i < 400; ++i) {
+        const std::string line = "Paragraph " + std::to_string(i) +
+                                 " of the test book, long enough to wrap once or twice on a narrow window.\r\n";
+        text.append(line.begin(), line.end());
+    }
+    return text;
+}
+
+}  // namespace
+
+class TAA_MainTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> home_;
+
+    std::filesystem::path ConfigFile() const { return home_->Path() / "Global.cfg"; }
+
+    // Shows the window, lets the start-up reach the reading loop, runs
+    // `whileShown` inside it and closes the window the way the user would.
+    static bool ShowRunAndClose(TAA_Main& main, const std::function<void()>& whileShown)
+    {
+        bool ran = false;
+        QTimer::singleShot(300, &main, [&] {
+            if (whileShown)
+                whileShown();
+            ran = true;
+            main.close();
+        });
+        main.show();
+        return QTest::qWaitFor([&] { return ran && !main.isVisible(); }, kRunTimeoutMs);
+    }
+
+    // Writes a book into the data folder's Books folder; returns its file name.
+    std::u16string MakeBook() const
+    {
+        std::filesystem::create_directories(home_->Path() / "Books");
+        const std::u16string name = u"test.lum";
+        if (WriteTextBook(LongText(), BooksFolder() + name) != LumWriteResult::Written)
+            return {};
+        return name;
+    }
+
+private slots:
+    void init()
+    {
+        home_ = std::make_unique<TempDir>();
+        SetDataFolderOverride(home_->Wide() + u"/");
+    }
+
+    void cleanup()
+    {
+        SetDataFolderOverride(u"");
+        home_.reset();
+    }
+
+    void configurationNotWrittenWhenNeverShown()
+    {
+        {
+            TAA_Main main;
+            main.close();
+        }
+        QVERIFY(!std::filesystem::exists(ConfigFile()));
+
+        // An existing configuration is left exactly as it was.
+        WriteAllBytes(ConfigFile(), {1, 2, 3, 4});
+        {
+            TAA_Main main;
+            main.close();
+        }
+        QCOMPARE(ReadAllBytes(ConfigFile()), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
+
+    void closeSavesPlacementAndNextStartRestoresIt()
+    {
+        {
+            TAA_Main main;
+            QVERIFY(ShowRunAndClose(main, [&] {
+                // Without a configuration the first window shows full screen.
+                QVERIFY(main.FullScreenMode());
+                main.Fullscreen1Click();
+                QVERIFY(!main.FullScreenMode());
+                main.setGeometry(20, 30, 700, 600);
+            }));
+        }
+        QVERIFY(std::filesystem::exists(ConfigFile()));
+        LumOptions options;
+        LumConfiguration stored(options, LumInterfaceLanguage::Program());
+        QCOMPARE(stored.Load(), ConfigurationLoad::Loaded);
+        QCOMPARE(stored.placement.mode, int32_t(WindowMode::Normal));
+        QCOMPARE(stored.placement.width.value_or(0), 700);
+        QCOMPARE(stored.placement.height.value_or(0), 600);
+        QVERIFY(stored.lastBook.empty());
+
+        TAA_Main again;
+        QSize shownSize;
+        bool fullScreen = true;
+        QVERIFY(ShowRunAndClose(again, [&] {
+            shownSize = again.size();
+            fullScreen = again.FullScreenMode();
+        }));
+        QCOMPARE(shownSize, QSize(700, 600));
+        QVERIFY(!fullScreen);
+    }
+
+    void lastBookReopensAtItsPosition()
+    {
+        const std::u16string name = MakeBook();
+        QVERIFY(!name.empty());
+        int permilleAtClose = -1;
+        {
+            TAA_Main main;
+            QVERIFY(ShowRunAndClose(main, [&] {
+                QVERIFY(main.OpenBook(BooksFolder() + name));
+                main.Reading().GoToPercent(50);
+                permilleAtClose = main.Reading().PositionPermille();
+            }));
+        }
+        QVERIFY(permilleAtClose > 400 && permilleAtClose < 600);
+
+        LumOptions options;
+        LumConfiguration stored(options, LumInterfaceLanguage::Program());
+        QCOMPARE(stored.Load(), ConfigurationLoad::Loaded);
+        QVERIFY(stored.lastBook == name);
+
+        TAA_Main again;
+        bool libraryAsked = false;
+        again.OnOpenLibrary = [&] { libraryAsked = true; };
+        bool shown = false;
+        int permilleReopened = -1;
+        QVERIFY(ShowRunAndClose(again, [&] {
+            shown = again.Reading().BookShown();
+            permilleReopened = again.Reading().PositionPermille();
+        }));
+        QVERIFY(shown);
+        QVERIFY(!libraryAsked);
+        QCOMPARE(permilleReopened, permilleAtClose);
+    }
+
+    void missingLastBookAsksForTheLibraryAndIsForgotten()
+    {
+        const std::u16string name = MakeBook();
+        QVERIFY(!name.empty());
+        {
+            TAA_Main main;
+            QVERIFY(ShowRunAndClose(main, [&] { QVERIFY(main.OpenBook(BooksFolder() + name)); }));
+        }
+        std::filesystem::remove(home_->Path() / "Books" / "test.lum");
+
+        int libraryAsked = 0;
+        {
+            TAA_Main again;
+            again.OnOpenLibrary = [&] { ++libraryAsked; };
+            QVERIFY(ShowRunAndClose(again, {}));
+            QVERIFY(!again.Reading().BookShown());
+        }
+        QCOMPARE(libraryAsked, 1);
+        LumOptions options;
+        LumConfiguration stored(options, LumInterfaceLanguage::Program());
+        QCOMPARE(stored.Load(), ConfigurationLoad::Loaded);
+        QVERIFY(stored.lastBook.empty());
+    }
+
+    void openTheBookButtonFollowsTheLibraryHook()
+    {
+        TAA_Main main;
+        int calls = 0;
+        QVERIFY(ShowRunAndClose(main, [&] {
+            // Nothing is bound: the button cannot be pressed.
+            QVERIFY(!main.ToolButton1->isEnabled());
+        }));
+        TAA_Main bound;
+        bound.OnOpenLibrary = [&] { ++calls; };
+        QVERIFY(ShowRunAndClose(bound, [&] {
+            const int atStart = calls;
+            QVERIFY(bound.ToolButton1->isEnabled());
+            bound.ToolButton1->click();
+            QCOMPARE(calls, atStart + 1);
+        }));
+    }
+
+    void gaugePercentFollowsThePosition()
+    {
+        const std::u16string name = MakeBook();
+        QVERIFY(!name.empty());
+        TAA_Main main;
+        QCOMPARE(main.GaugeState().permille, -1);
+        QVERIFY(ShowRunAndClose(main, [&] {
+            QVERIFY(main.OpenBook(BooksFolder() + name));
+            QCOMPARE(main.GaugeState().permille, 0);
+            QVERIFY(LumGaugeTexts::Percent(main.GaugeState().permille) == u"0.0%");
+            main.Reading().GoToPercent(25);
+            const int permille = main.GaugeState().permille;
+            QVERIFY2(permille >= 240 && permille <= 260, qPrintable(QString::number(permille)));
+        }));
+    }
+
+    void alarmRingsOnceInItsMinute()
+    {
+        QTime now(7, 29);
+        TAA_Main::Setup setup;
+        setup.wallClock = [&now] { return now; };
+        TAA_Main main(setup);
+        QStringList messages;
+        main.OnMessage = [&](const QString&, const QString& text) { messages << text; };
+        main.Alarm().SetTime(7, 30);
+        main.Alarm().SetEnabled(true);
+
+        main.TimerTimeTimer();
+        QVERIFY(messages.isEmpty());
+        now = QTime(7, 30);
+        // While the options panel is open the alarm waits.
+        main.ToggleOptionsPanel();
+        main.TimerTimeTimer();
+        QVERIFY(messages.isEmpty());
+        main.ToggleOptionsPanel();
+        for (int tick = 0; tick < 5; ++tick)
+            main.TimerTimeTimer();
+        QCOMPARE(messages, QStringList{QStringLiteral("Alarm - 07:30")});
+        QVERIFY(!main.Alarm().Enabled());
+    }
+
+    void optionsPanelToggles()
+    {
+        TAA_Main main;
+        main.resize(800, 700);
+        QVERIFY(!main.OptionsPanelOpen());
+        main.ToggleOptionsPanel();
+        QVERIFY(main.ToolButton3->isChecked());
+        QVERIFY(main.OptionsPanelOpen());
+        // The panel sits at the left end of the bottom edge over the
+        // reading surface, which keeps its size.
+        QCOMPARE(main.PanelOptions->geometry(),
+            QRect(0, 700 - TAA_Main::kOptionsPanelDesignHeight, TAA_Main::kOptionsPanelWidth,
+                TAA_Main::kOptionsPanelDesignHeight));
+        QCOMPARE(main.PanelMain->height(), 700 - main.ToolBar1->height());
+        main.ToggleOptionsPanel();
+        QVERIFY(!main.ToolButton3->isChecked());
+        QVERIFY(!main.OptionsPanelOpen());
+        QVERIFY(main.PanelOptions->isHidden());
+    }
+
+    void menuKeyTextsComeFromTheShortcutTable()
+    {
+        TAA_Main main;
+        using E = TLumPopupMenu::Entry;
+        struct Row {
+            E entry;
+            const char* text;
+            const char* key;
+        };
+        const Row factory[] = {
+            {E::ScrollChange, "Auto Scroll Start/Stop", "Ins"},
+            {E::ConstantVariableSpeed, "Quality / Speed", "Num /"},
+            {E::Faster, "Faster to Scroll", "Num +"},
+            {E::Slower, "Slower to Scroll", "Num -"},
+            {E::FullScreen, "Full screen", "\\"},
+            {E::Options, "Options", "Num *"},
+            {E::CloseApplication, "Close Application", "Esc"},
+            {E::Help, "Help", "F1"},
+        };
+        for (const Row& row : factory) {
+            QCOMPARE(main.PopupMenu1->Action(row.entry)->text(), QString::fromLatin1(row.text));
+            QCOMPARE(main.PopupMenu1->KeyText(row.entry), QString::fromLatin1(row.key));
+        }
+
+        // A changed table reaches the menu; a cleared key leaves no text.
+        ShortcutKeys keys = main.Configuration().Shortcuts().Keys();
+        keys[0][0] = 0x74;  // F5
+        keys[4][0] = 0;
+        main.Configuration().Shortcuts().SetKeys(keys);
+        main.Configuration().Shortcuts().ApplyMenuShortcuts();
+        QCOMPARE(main.PopupMenu1->KeyText(E::ScrollChange), QStringLiteral("F5"));
+        QCOMPARE(main.PopupMenu1->KeyText(E::FullScreen), QString());
+        QCOMPARE(main.PopupMenu1->KeyText(E::Help), QStringLiteral("F1"));
+
+        // The widest entry sets the width: text, a space, the key, 15 more.
+        const QFontMetrics metrics(main.PopupMenu1->font());
+        const QSize size = TLumPopupMenu::MeasureItem(metrics, QStringLiteral("Auto Scroll Start/Stop"), "F5");
+        QCOMPARE(size.width(), metrics.size(Qt::TextSingleLine, QStringLiteral("Auto Scroll Start/Stop F5")).width() + 15);
+    }
+
+    void autoScrollButtonFollowsThePopupEntry()
+    {
+        const std::u16string name = MakeBook();
+        QVERIFY(!name.empty());
+        TAA_Main main;
+        QVERIFY(ShowRunAndClose(main, [&] {
+            QVERIFY(main.OpenBook(BooksFolder() + name));
+            main.ToolButtonScroll->click();
+            QVERIFY(main.Reading().AutoScrollOn());
+            QVERIFY(main.ToolButtonScroll->isChecked());
+            main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->trigger();
+            QVERIFY(!main.Reading().AutoScrollOn());
+            QVERIFY(!main.ToolButtonScroll->isChecked());
+        }));
+    }
+};
+
+QTEST_MAIN(TAA_MainTest)
+#include "TAA_Main_qtest.moc"
