@@ -3,6 +3,7 @@
 #include "view/LumVersion.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,8 @@ const QColor kPale(0xF0, 0xE6, 0xC8);
 const QColor kStroke(0xDC, 0xE8, 0xE4);
 const QColor kAccent(0xF0, 0xB4, 0x3C);
 const QColor kRed(0xFF, 0x00, 0x00);
+constexpr int kNameLargest = 19;
+constexpr int kNameSmallest = 12;
 
 QImage NewImage(int width, int height, qreal ratio, QImage::Format format)
 {
@@ -69,12 +72,20 @@ void DrawBook(QPainter& p)
 
 void DrawName(QPainter& p)
 {
+    const QRect nameRect(108, 18, 152, 26);
+    const QString nameText = QStringLiteral("Lumiscriptorium");
     QFont name(QStringLiteral("DejaVu Serif"));
-    name.setPixelSize(19);
     name.setBold(true);
+    // The serif font the system substitutes may run wider: the name is
+    // made smaller until it fits its place.
+    for (int size = kNameLargest; size >= kNameSmallest; --size) {
+        name.setPixelSize(size);
+        if (QFontMetrics(name).horizontalAdvance(nameText) <= nameRect.width())
+            break;
+    }
     p.setFont(name);
     p.setPen(kPale);
-    p.drawText(QRect(108, 18, 152, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lumiscriptorium"));
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, nameText);
     QFont edition(QStringLiteral("DejaVu Sans"));
     edition.setPixelSize(10);
     edition.setLetterSpacing(QFont::AbsoluteSpacing, 2.2);

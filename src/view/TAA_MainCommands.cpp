@@ -233,6 +233,10 @@ void TAA_Main::Fullscreen1Click()
         savedBounds_ = geometry();
         fullScreen_ = true;
         showFullScreen();
+        // Without a window manager the full-screen state alone leaves the
+        // window where it was: cover the screen explicitly.
+        if (const QScreen* display = screen())
+            setGeometry(display->geometry());
     } else {
         LeaveFullScreen();
     }
