@@ -2,6 +2,7 @@
 // lists and extracts ZIP and RAR archives, `lumi import` imports every
 // member of an archive (encrypted ZIP members with --password) and DOC
 // documents through antiword.
+#include "support/LumiRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct LumiRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -59,11 +38,8 @@ class LumiArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code ec;
-        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        lumi_ = self.parent_path().parent_path() / "tools" / "lumi" / "lumi";
-        if (ec || !fs::exists(lumi_))
-            GTEST_SKIP() << "the lumi program is not built at " << lumi_;
+        if (LumiProgram().empty())
+            GTEST_SKIP() << "the lumi program is not built beside the tests";
         if (FixturesDir().empty())
             GTEST_SKIP() << "shared fixtures not found";
         home_ = dir_.Path() / "home";
@@ -71,18 +47,7 @@ protected:
 
     LumiRun Lumi(const std::vector<std::string>& args)
     {
-        std::string command = Quote(lumi_.string());
-        for (const auto& a : args)
-            command += " " + Quote(a);
-        const fs::path out = dir_.Path() / "out.txt";
-        const fs::path err = dir_.Path() / "err.txt";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
-        LumiRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return RunLumi(dir_.Path(), args);
     }
 
     std::vector<std::string> Books() const
@@ -96,7 +61,6 @@ protected:
     }
 
     TempDir dir_;
-    fs::path lumi_;
     fs::path home_;
 };
 
@@ -121,7 +85,7 @@ TEST_F(LumiArchiveTest, ExtractsZipWithItsPasswordAndRarVolumeSets)
     const LumiRun zip = Lumi({"archive", "extract", Fixture("zip/password-traditional.zip").string(), "--to",
         to.string(), "--password", "fixture-pass"});
     EXPECT_EQ(zip.exitCode, 0) << zip.err;
-    EXPECT_EQ(ReadFile(to / "anekdoty-2001-06.txt"), ReadFile(Fixture("originals/anekdoty-2001-06.txt")));
+    EXPECT_EQ(ReadTextFile(to / "anekdoty-2001-06.txt"), ReadTextFile(Fixture("originals/anekdoty-2001-06.txt")));
 
     const LumiRun locked = Lumi({"archive", "extract", Fixture("zip/password-traditional.zip").string(), "--to",
         (dir_.Path() / "locked").string()});
@@ -131,8 +95,8 @@ TEST_F(LumiArchiveTest, ExtractsZipWithItsPasswordAndRarVolumeSets)
     const LumiRun rar = Lumi({"archive", "extract", Fixture("rar/rar3-multivolume.part1.rar").string(), "--to",
         to.string()});
     EXPECT_EQ(rar.exitCode, 0) << rar.err;
-    EXPECT_EQ(ReadFile(to / "LibarchiveAddingTest.html"),
-        ReadFile(Fixture("originals/rar/rar3-multivolume/LibarchiveAddingTest.html")));
+    EXPECT_EQ(ReadTextFile(to / "LibarchiveAddingTest.html"),
+        ReadTextFile(Fixture("originals/rar/rar3-multivolume/LibarchiveAddingTest.html")));
 
     const LumiRun encrypted = Lumi({"archive", "extract", Fixture("rar/rar3-encrypted-mixed.rar").string(), "--to",
         (dir_.Path() / "mixed").string()});

@@ -2,6 +2,7 @@
 // dispatcher get their authors and titles as in the library window (shared
 // first lines, a LIT book's package, a Palm DOC book), and "list" shows the
 // library by author, as text and as JSON.
+#include "support/LumiRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,48 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LumiRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 class LumiListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code ec;
-        lumi_ = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "tools" / "lumi" / "lumi";
-        if (ec || !fs::exists(lumi_))
-            GTEST_SKIP() << "the lumi program is not built at " << lumi_;
+        if (LumiProgram().empty())
+            GTEST_SKIP() << "the lumi program is not built beside the tests";
         home_ = dir_.Path() / "home";
     }
 
-    LumiRun Lumi(const std::vector<std::string>& args)
+    LumiRun Lumi(std::vector<std::string> args)
     {
-        std::string command = Quote(lumi_.string()) + " --home " + Quote(home_.string());
-        for (const auto& a : args)
-            command += " " + Quote(a);
-        command += " >" + Quote((dir_.Path() / "out").string()) + " 2>" + Quote((dir_.Path() / "err").string())
-            + " </dev/null";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_.Path() / "out"), Slurp(dir_.Path() / "err")};
+        args.insert(args.begin(), {"--home", home_.string()});
+        return RunLumi(dir_.Path(), args);
     }
 
     std::string Source(const std::string& name, const std::string& text)
@@ -88,7 +60,6 @@ protected:
     }
 
     TempDir dir_;
-    fs::path lumi_;
     fs::path home_;
 };
 

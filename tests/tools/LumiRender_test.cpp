@@ -1,5 +1,6 @@
 // lumi render end to end: a book imported by the companion, drawn at a few
 // settings into PNG files, and its answers to bad input.
+#include "support/LumiRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 uint32_t BigEndian(const std::string& b, size_t at)
 {
     return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8
@@ -40,24 +25,16 @@ class LumiRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code ec;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        lumi_ = self.parent_path().parent_path() / "tools" / "lumi" / "lumi";
-        if (ec || !std::filesystem::exists(lumi_))
-            GTEST_SKIP() << "the lumi program is not built at " << lumi_;
+        if (LumiProgram().empty())
+            GTEST_SKIP() << "the lumi program is not built beside the tests";
     }
 
     int Lumi(const std::vector<std::string>& args, std::string* err = nullptr)
     {
-        std::string command = "QT_QPA_PLATFORM=offscreen " + Quote(lumi_.string());
-        for (const auto& a : args)
-            command += " " + Quote(a);
-        const auto errPath = dir_.Path() / "err.txt";
-        command += " >/dev/null 2>" + Quote(errPath.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
+        const LumiRun run = RunLumi(dir_.Path(), args, "QT_QPA_PLATFORM=offscreen");
         if (err != nullptr)
-            *err = ReadFile(errPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            *err = run.err;
+        return run.exitCode;
     }
 
     std::string Book()
@@ -71,7 +48,6 @@ protected:
     }
 
     TempDir dir_;
-    std::filesystem::path lumi_;
 };
 
 TEST_F(LumiRenderTest, WritesFramesOfTheRequestedSize)
@@ -86,14 +62,14 @@ TEST_F(LumiRenderTest, WritesFramesOfTheRequestedSize)
     ASSERT_EQ(Lumi({"render", book, "-o", c.string(), "--size", "320x200", "--aa", "4", "--align", "center",
                   "--formatting", "original", "--fixed", "--teleprompter"}),
         0);
-    const std::string png = ReadFile(a);
+    const std::string png = ReadTextFile(a);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(BigEndian(png, 16), 320u);
     EXPECT_EQ(BigEndian(png, 20), 200u);
     // The same settings draw the same frame; others draw another.
-    EXPECT_EQ(png, ReadFile(b));
-    EXPECT_NE(png, ReadFile(c));
+    EXPECT_EQ(png, ReadTextFile(b));
+    EXPECT_NE(png, ReadTextFile(c));
 }
 
 TEST_F(LumiRenderTest, RefusesBadInput)

@@ -1,5 +1,6 @@
 // Runs the companion end to end: import, text and dump on small files made
 // here, and its answers to bad input.
+#include "support/LumiRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,62 +16,18 @@
 
 namespace {
 
-struct LumiRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// The companion is built beside the tests: <build>/tools/lumi/lumi.
-std::filesystem::path LumiPath()
-{
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return self.parent_path().parent_path() / "tools" / "lumi" / "lumi";
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& arg)
-{
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 class LumiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        lumi_ = LumiPath();
-        if (!std::filesystem::exists(lumi_))
-            GTEST_SKIP() << "the lumi program is not built at " << lumi_;
+        if (LumiProgram().empty())
+            GTEST_SKIP() << "the lumi program is not built beside the tests";
         home_ = dir_.Path() / "home";
     }
 
     LumiRun Lumi(const std::vector<std::string>& args, const std::string& environment = "")
     {
-        std::string command = environment + " " + Quote(lumi_.string());
-        for (const auto& a : args)
-            command += " " + Quote(a);
-        const auto out = dir_.Path() / "out.txt";
-        const auto err = dir_.Path() / "err.txt";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
-        LumiRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return RunLumi(dir_.Path(), args, environment);
     }
 
     std::string Source(const std::string& name, const std::string& bytes)
@@ -91,7 +48,6 @@ protected:
     }
 
     TempDir dir_;
-    std::filesystem::path lumi_;
     std::filesystem::path home_;
 };
 
@@ -122,7 +78,7 @@ TEST_F(LumiTest, ImportTextAndDumpABook)
 TEST_F(LumiTest, HomeFromTheEnvironmentAndNumberedNames)
 {
     const std::string source = Source("a.txt", "text");
-    const std::string env = "LUMISCRIPTORIUM_HOME=" + Quote(home_.string());
+    const std::string env = "LUMISCRIPTORIUM_HOME=" + ShellQuote(home_.string());
     EXPECT_EQ(Lumi({"import", source, source}, env).exitCode, 0);
     EXPECT_EQ(Books(), (std::vector<std::string>{"a_txt - 01.book", "a_txt.book"}));
 }
@@ -153,7 +109,7 @@ TEST_F(LumiTest, DamagedBookIsReportedNotRepaired)
     const std::string source = Source("d.txt", "Some words to damage");
     ASSERT_EQ(Lumi({"import", "--home", home_.string(), source}).exitCode, 0);
     const auto book = home_ / "Books" / "d_txt.book";
-    std::string bytes = ReadFile(book);
+    std::string bytes = ReadTextFile(book);
     bytes[44] ^= 0x01;
     std::ofstream(book, std::ios::binary) << bytes;
 
@@ -164,7 +120,7 @@ TEST_F(LumiTest, DamagedBookIsReportedNotRepaired)
     EXPECT_EQ(dump.exitCode, 1);
     EXPECT_NE(dump.out.find("\"text\": false"), std::string::npos) << dump.out;
     EXPECT_NE(dump.err.find("fails its checks"), std::string::npos);
-    EXPECT_EQ(ReadFile(book), bytes);
+    EXPECT_EQ(ReadTextFile(book), bytes);
 }
 
 TEST_F(LumiTest, RtfAndHtmlImports)
