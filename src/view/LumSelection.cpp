@@ -94,8 +94,10 @@ bool ExtendSelectionTo(LumRenderParag& view, int x, int y)
         if (w == nullptr)
             return false;
         w = WithGluedRest(view, w);
+        // Back before the start the selection shrinks to its first word,
+        // which keeps its glued rest: a split word is never cut apart.
         if (LumRenderParag::WordBefore(w, view.SelFirst))
-            w = view.SelFirst;
+            w = WithGluedRest(view, view.SelFirst);
         view.SelLast = w;
         return true;
     }
