@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "view/LumGaugeTexts.h"
 #include "view/LumReadingView.h"
+#include "view/TAA_Percent.h"
 #include "view/TAA_Main.h"
 #include "view/TLumPopupMenu.h"
 #include "view/TLumToolBar.h"
@@ -312,6 +313,63 @@ private slots:
         const QFontMetrics metrics(main.PopupMenu1->font());
         const QSize size = TLumPopupMenu::MeasureItem(metrics, QStringLiteral("Auto Scroll Start/Stop"), "F5");
         QCOMPARE(size.width(), metrics.size(Qt::TextSingleLine, QStringLiteral("Auto Scroll Start/Stop F5")).width() + 15);
+    }
+
+    void switchingTheLanguageReappliesTheTexts()
+    {
+        TAA_Main main;
+        LumInterfaceLanguage& language = main.Language();
+        const QString englishEntry = main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->text();
+        const QString englishHint = main.ToolButtonScroll->toolTip();
+        QCOMPARE(englishHint, QStringLiteral("Scroll text automatically"));
+        language.SelectEntry(1);
+        main.SwitchLanguage();
+        const QString germanEntry = QString::fromStdU16String(language.LookupText("TAA_Main", "Menu_00"));
+        const QString germanHint = QString::fromStdU16String(language.LookupText("TAA_Main", "ToolButtonScroll.Hint"));
+        QVERIFY(germanEntry != englishEntry);
+        QCOMPARE(main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->text(), germanEntry);
+        QCOMPARE(main.ToolButtonScroll->toolTip(), germanHint);
+        QCOMPARE(main.Percent->windowTitle(), QString::fromStdU16String(language.LookupText("TAA_Percent", "TextCaption")));
+        language.SelectEntry(0);
+        main.SwitchLanguage();
+        QCOMPARE(main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->text(), englishEntry);
+        QCOMPARE(main.ToolButtonScroll->toolTip(), englishHint);
+    }
+
+    void displayChangeLeavesDirectXOnlyWhileItRuns()
+    {
+        TAA_Main main;
+        bool running = false;
+        ScrollMode afterChange = ScrollMode::DirectX;
+        QVERIFY(ShowRunAndClose(main, [&] {
+            LumOptions& options = main.Options();
+            const auto choose = [&](bool quality, ScrollMode mode) {
+                options.BeginUpdate();
+                options.SetPriorityQuality(quality);
+                options.SetScrollMode(mode);
+                options.EndUpdate();
+            };
+            // "Hardware" stays as it is.
+            choose(true, ScrollMode::Hardware);
+            main.HandleDisplayChange();
+            QCOMPARE(options.Stored().scrollMode, ScrollMode::Hardware);
+            // "Direct X" chosen under "Speed" never runs: nothing changes.
+            choose(false, ScrollMode::DirectX);
+            QVERIFY(!main.Reading().DirectXRunning());
+            const OptionValues before = options.Stored();
+            main.HandleDisplayChange();
+            QVERIFY(options.Stored() == before);
+            // Under "Quality" it runs; a display change falls back to
+            // "Hardware", which stops it.
+            choose(true, ScrollMode::DirectX);
+            running = main.Reading().DirectXRunning();
+            main.HandleDisplayChange();
+            afterChange = options.Stored().scrollMode;
+            QVERIFY(!main.Reading().DirectXRunning());
+        }));
+        if (!running)
+            QSKIP("the Direct X presentation did not start on this platform");
+        QCOMPARE(afterChange, ScrollMode::Hardware);
     }
 
     void autoScrollButtonFollowsThePopupEntry()
