@@ -15,6 +15,7 @@
 #include "view/TAA_Percent.h"
 #include "view/TAA_Main.h"
 #include "view/TLumPopupMenu.h"
+#include "view/TLumScroll.h"
 #include "view/TLumToolBar.h"
 
 #include <QFrame>
@@ -370,6 +371,27 @@ private slots:
         if (!running)
             QSKIP("the Direct X presentation did not start on this platform");
         QCOMPARE(afterChange, ScrollMode::Hardware);
+    }
+
+    void missingHelpFileShowsTheSystemError()
+    {
+        TAA_Main main;
+        QStringList messages;
+        main.OnMessage = [&](const QString& caption, const QString& text) { messages << caption << text; };
+        main.OpenHelp();
+        QCOMPARE(messages, (QStringList{QStringLiteral("Error"), QStringLiteral("No such file or directory")}));
+    }
+
+    void escapeDuringAnImportRequestsItsAbortOnly()
+    {
+        TAA_Main main;
+        QVERIFY(ShowRunAndClose(main, [&] {
+            main.SetImportRunning(true);
+            QTest::keyClick(main.Surface, Qt::Key_Escape);
+            QVERIFY(main.AbortRequest());
+            QVERIFY(main.isVisible());
+            main.SetImportRunning(false);
+        }));
     }
 
     void autoScrollButtonFollowsThePopupEntry()
