@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <string_view>
+
 class LumInterfaceLanguage;
 class QWidget;
 class TAA_Files;
@@ -21,7 +23,7 @@ class LumQtArchiveDialogs : public LumArchiveDialogs {
 public:
     // The window whose text table holds the messages ("Text04", "Text05",
     // "Text08").
-    static constexpr const char* kTextWindow = "TAA_Browse";
+    static constexpr std::string_view kTextWindow = "TAA_Browse";
 
     explicit LumQtArchiveDialogs(LumInterfaceLanguage& language, QWidget* parent = nullptr);
     ~LumQtArchiveDialogs() override;
@@ -39,7 +41,7 @@ public:
     TAA_Password& Password();
 
 private:
-    QString Text(const char* window, const char* key) const;
+    QString Text(std::string_view window, std::string_view key) const;
 
     LumInterfaceLanguage& language_;
     QPointer<QWidget> parent_;

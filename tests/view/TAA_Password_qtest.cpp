@@ -1,0 +1,113 @@
+// The password dialog: "Show Password" (box and label) switching the edit
+// box between masked and plain text, "OK" handing over the typed text and
+// emptying the box, "Cancel" leaving the caller's password alone.
+#include "settings/LumInterfaceLanguage.h"
+#include "view/TAA_Password.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Runs `steps` while the dialog asks; a failed step leaves the dialog
+// open, and it is then closed so that the test ends.
+static void WhileAsking(TAA_Password& dialog, const std::function<void()>& steps)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, steps] {
+        steps();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+}
+
+class TAA_PasswordTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showPasswordTogglesTheEcho()
+    {
+        TAA_Password dialog(LumInterfaceLanguage::Program());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Archive Password"));
+        QCOMPARE(dialog.ShowPasswordLabel()->text(), QStringLiteral("Show Password"));
+        QCOMPARE(dialog.Edit()->echoMode(), QLineEdit::Password);
+        dialog.show();
+        QTest::mouseClick(dialog.ShowPasswordBox(), Qt::LeftButton);
+        QVERIFY(dialog.ShowPasswordBox()->isChecked());
+        QCOMPARE(dialog.Edit()->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(dialog.ShowPasswordLabel(), Qt::LeftButton);
+        QVERIFY(!dialog.ShowPasswordBox()->isChecked());
+        QCOMPARE(dialog.Edit()->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(dialog.ShowPasswordLabel(), Qt::LeftButton);
+        QCOMPARE(dialog.Edit()->echoMode(), QLineEdit::Normal);
+    }
+
+    void okReturnsTheTextAndEmptiesTheBox()
+    {
+        TAA_Password dialog(LumInterfaceLanguage::Program());
+        QString password;
+        WhileAsking(dialog, [&] {
+            QCOMPARE(dialog.ArchiveLabel()->text(), QStringLiteral("books.zip"));
+            QCOMPARE(dialog.FileNameLabel()->text(), QStringLiteral("docs/secret.txt"));
+            QCOMPARE(dialog.focusWidget(), dialog.Edit());
+            QTest::keyClicks(dialog.Edit(), QStringLiteral("pa ss-42"));
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+        QVERIFY(dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("docs/secret.txt"), password));
+        QCOMPARE(password, QStringLiteral("pa ss-42"));
+        QCOMPARE(dialog.Edit()->text(), QString());
+
+        // Enter in the edit box is "OK" too.
+        WhileAsking(dialog, [&] {
+            QTest::keyClicks(dialog.Edit(), QStringLiteral("second"));
+            QTest::keyClick(dialog.Edit(), Qt::Key_Return);
+        });
+        QVERIFY(dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("b.txt"), password));
+        QCOMPARE(password, QStringLiteral("second"));
+        QCOMPARE(dialog.Edit()->text(), QString());
+    }
+
+    void cancelReturnsFalse_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void cancelReturnsFalse()
+    {
+        QFETCH(bool, escape);
+        TAA_Password dialog(LumInterfaceLanguage::Program());
+        QString password = QStringLiteral("unchanged");
+        WhileAsking(dialog, [&] {
+            QTest::keyClicks(dialog.Edit(), QStringLiteral("typed"));
+            if (escape)
+                QTest::keyClick(dialog.Edit(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        });
+        QVERIFY(!dialog.Ask(QStringLiteral("a.rar"), QStringLiteral("m.txt"), password));
+        QCOMPARE(password, QStringLiteral("unchanged"));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void longArchivePathKeepsItsFileName()
+    {
+        TAA_Password dialog(LumInterfaceLanguage::Program());
+        const QString path = QStringLiteral("/home/reader/") + QString(200, u'x') + QStringLiteral("/books.zip");
+        QString password;
+        WhileAsking(dialog, [&] {
+            QVERIFY(dialog.ArchiveLabel()->text().endsWith(QStringLiteral("books.zip")));
+            QVERIFY(dialog.ArchiveLabel()->text().size() < path.size());
+            QCOMPARE(dialog.ArchiveLabel()->toolTip(), path);
+            dialog.reject();
+        });
+        QVERIFY(!dialog.Ask(path, QStringLiteral("m.txt"), password));
+    }
+};
+
+QTEST_MAIN(TAA_PasswordTest)
+#include "TAA_Password_qtest.moc"
