@@ -6,6 +6,7 @@
 #include "shell/LumScreenshotHook.h"
 #include "shell/TAA_About.h"
 #include "shell/TAA_Splash.h"
+#include "view/LumLibraryLauncher.h"
 #include "view/TAA_Main.h"
 
 int RunLumiscriptorium(int argc, char** argv)
@@ -23,6 +24,7 @@ int RunLumiscriptorium(int argc, char** argv)
         TAA_Main::Setup setup;
         setup.codePageProgress = [&splash](int codePage) { splash->SetCodePage(codePage); };
         TAA_Main main(setup);
+        LumLibraryLauncher library(main);
         TAA_About about(LumInterfaceLanguage::Program(), &main);
         main.OnShowAbout = [&about] { about.exec(); };
         LumScreenshotHook screenshot(main);

@@ -1,0 +1,350 @@
+#include "view/TAA_Browse.h"
+
+#include "books/LumBookFile.h"
+#include "books/LumBrowseFileObject.h"
+#include "books/LumCodepage.h"
+#include "formats/LumArchiveFrontEnd.h"
+#include "formats/LumDocConverter.h"
+#include "platform/DataFolder.h"
+#include "settings/LumConfiguration.h"
+#include "settings/LumInterfaceLanguage.h"
+#include "storage/WidePath.h"
+#include "view/LumQtArchiveDialogs.h"
+#include "view/TAA_BookProp.h"
+#include "view/TAA_Encode.h"
+#include "view/TAA_Progress.h"
+#include "view/TLumTreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace {
+
+// The tool bar, the scroll box and the tree share one colour.
+const QColor kBoxColour(32, 64, 64);
+constexpr int kTreePoints = 10;
+
+QFont TreeFont()
+{
+    QFont font(QStringLiteral("Courier New"), kTreePoints);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void Paint(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+TAA_Browse::TAA_Browse(Setup setup, QWidget* parent)
+    : QDialog(parent),
+      setup_(std::move(setup)),
+      language_(*setup_.language),
+      library_(setup_.booksFolder),
+      session_(setup_.codePages->PreviousId()),
+      visibleLines_(setup_.configuration != nullptr ? setup_.configuration->previewLines
+                                                    : LumVisibleLines::kDefault),
+      treeFont_(TreeFont())
+{
+    setObjectName(QStringLiteral("AA_Browse"));
+    if (setup_.progress == nullptr) {
+        ownProgress_ = std::make_unique<TAA_Progress>(language_);
+        progress_ = ownProgress_.get();
+    } else {
+        progress_ = setup_.progress;
+    }
+    library_.SetProgress(progress_);
+    if (setup_.configuration != nullptr)
+        authors_.LoadFrom(setup_.configuration->Authors());
+    detection_.SetTreeBuilder([this](LumBrowseFileObject* select) {
+        KeepAuthors();
+        BuildTree(select);
+    });
+    library_.SetChangedHandler([this] { previewWidths_.clear(); });
+    BuildControls();
+    BuildImport();
+    MeasureFont();
+    ApplyTexts();
+}
+
+TAA_Browse::~TAA_Browse()
+{
+    // The configuration may be saved after the window is gone; it keeps
+    // the catalogue it read rather than asking a library that no longer
+    // exists.
+    if (setup_.configuration != nullptr && loaded_)
+        setup_.configuration->SetCatalogueWriter(nullptr);
+    qApp->removeEventFilter(this);
+}
+
+// ---- Construction -----------------------------------------------------------------
+
+void TAA_Browse::BuildControls()
+{
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(kDesignWidth, kDesignHeight);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    Paint(this, kBoxColour);
+    BuildToolBar();
+    BuildTreeView();
+    bookProp_ = new TAA_BookProp(language_, this);
+    encode_ = new TAA_Encode(*setup_.codePages, language_, this);
+}
+
+void TAA_Browse::BuildToolBar()
+{
+    ToolBar1 = new QWidget(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    Paint(ToolBar1, kBoxColour);
+    const auto add = [this](const char* name, int image, void (TAA_Browse::*handler)()) {
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(QIcon(pictures_.Tool(image)));
+        button->setIconSize(QSize(LumLibraryPictures::kToolImageSize, LumLibraryPictures::kToolImageSize));
+        button->resize(kButtonWidth, kButtonHeight);
+        if (handler != nullptr)
+            connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return button;
+    };
+    ToolButton1 = add("ToolButton1", LumLibraryPictures::Import, &TAA_Browse::ToolButton1Click);
+    ToolButtonRead = add("ToolButtonRead", LumLibraryPictures::Read, &TAA_Browse::ReadClick);
+    ToolButtonDelete = add("ToolButtonDelete", LumLibraryPictures::Delete, &TAA_Browse::DeleteClick);
+    ToolButtonDeleteAll = add("ToolButtonDeleteAll", LumLibraryPictures::DeleteAll, &TAA_Browse::DeleteAllClick);
+    ToolButtonMoreLines = add("ToolButtonMoreLines", LumLibraryPictures::MoreLines, &TAA_Browse::MoreLinesClick);
+    ToolButtonFewerLines =
+        add("ToolButtonFewerLines", LumLibraryPictures::FewerLines, &TAA_Browse::FewerLinesClick);
+    // The emblem button has a picture and no action.
+    ToolButtonEmblem = add("ToolButtonEmblem", LumLibraryPictures::Emblem, nullptr);
+    ToolButtonFullScreen = add("ToolButtonFullScreen", LumLibraryPictures::FullScreen, &TAA_Browse::FullScreenClick);
+    ToolButtonFullScreen->setCheckable(true);
+    ToolButtonClose = add("ToolButtonClose", LumLibraryPictures::Close, nullptr);
+    connect(ToolButtonClose, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void TAA_Browse::LayoutToolBar()
+{
+    ToolBar1->setGeometry(0, 0, width(), kToolBarHeight);
+    // Buttons and gaps, left to right; the stretching gap keeps the last
+    // two buttons at the right edge.
+    const int stretch = std::max(0, width() - kFixedToolWidth);
+    const std::pair<QToolButton*, int> items[] = {
+        {ToolButton1, 0},
+        {ToolButtonRead, 0},
+        {ToolButtonDelete, kGapWidth},
+        {ToolButtonDeleteAll, 0},
+        {ToolButtonMoreLines, kGapWidth},
+        {ToolButtonFewerLines, 0},
+        {ToolButtonEmblem, kGapWidth},
+        {ToolButtonFullScreen, stretch},
+        {ToolButtonClose, 0},
+    };
+    int x = 0;
+    for (const auto& [button, gapBefore] : items) {
+        x += gapBefore;
+        button->move(x, (kToolBarHeight - kButtonHeight) / 2);
+        x += kButtonWidth;
+    }
+    ScrollBox->setGeometry(0, kToolBarHeight, width(), std::max(0, height() - kToolBarHeight));
+}
+
+void TAA_Browse::BuildTreeView()
+{
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setWidgetResizable(false);
+    Paint(ScrollBox, kBoxColour);
+    Paint(ScrollBox->viewport(), kBoxColour);
+    TreeView = new TLumTreeView;
+    TreeView->SetBackground(kBoxColour);
+    TreeView->SetScrollBox(ScrollBox);
+    ScrollBox->setWidget(TreeView);
+    ScrollBox->horizontalScrollBar()->setSingleStep(kScrollStep);
+    ScrollBox->verticalScrollBar()->setSingleStep(kScrollStep);
+    // The tree takes the wheel itself (it moves the selection); the scroll
+    // area must not scroll on top of that.
+    ScrollBox->viewport()->installEventFilter(this);
+    TreeView->OnAskNodeSize = [this](TLumTreeViewNode* node) { return AskNodeSize(node); };
+    TreeView->OnPaintNode = [this](TLumTreeViewNode& node, QPainter& painter, const QRect& rect, bool&) {
+        PaintNode(node, painter, rect);
+    };
+    TreeView->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos,
+                                TLumTreeViewNode* node) { TreeMouseDown(button, pos, node); };
+    TreeView->OnKeyDown = [this](QKeyEvent* event) { TreeKeyDown(event); };
+    TreeView->OnDoubleClick = [this](TLumTreeViewNode*) { ReadClick(); };
+
+    PopupMenu1 = new QMenu(this);
+    EditAuthorTitle1 = PopupMenu1->addAction(QString());
+    EditAuthorTitle1->setObjectName(QStringLiteral("EditAuthorTitle1"));
+    connect(EditAuthorTitle1, &QAction::triggered, this, [this] {
+        if (LumBrowseFileObject* entry = SelectedEntry())
+            EditAuthorTitle(*entry);
+    });
+}
+
+void TAA_Browse::BuildImport()
+{
+    archiveDialogs_ = std::make_unique<LumQtArchiveDialogs>(language_, this);
+    archives_ = std::make_unique<LumArchiveFrontEnd>(*archiveDialogs_);
+    documents_ = std::make_unique<LumDocConverter>();
+    dispatcher_ = std::make_unique<LumImportDispatcher>(session_, *encode_, library_, *this, setup_.tmpFolder);
+    dispatcher_->SetProgress(progress_);
+    dispatcher_->SetAuthors(&authors_);
+    dispatcher_->SetArchiveImporter(archives_.get());
+    dispatcher_->SetDocumentConverter(documents_.get());
+    dispatcher_->SetBookAddedHandler([this](LumBrowseFileObject& entry) { detection_.DetectAuthors(&entry); });
+}
+
+void TAA_Browse::MeasureFont()
+{
+    const QFontMetrics metrics(treeFont_);
+    lineHeight_ = std::max(1, metrics.boundingRect(QStringLiteral("A1")).height());
+    lineHeight_ = std::max(lineHeight_, metrics.height());
+    previewHeight_ = visibleLines_.Count() * lineHeight_ + 2;
+    // The vertical step of the scroll box is one book.
+    ScrollBox->verticalScrollBar()->setSingleStep(std::max(kScrollStep, previewHeight_));
+    previewWidths_.clear();
+}
+
+QString TAA_Browse::Text(const char* key) const
+{
+    return QString::fromStdU16String(language_.LookupText("TAA_Browse", key));
+}
+
+QString TAA_Browse::MainText(const char* key) const
+{
+    return QString::fromStdU16String(language_.LookupText("TAA_Main", key));
+}
+
+void TAA_Browse::ApplyTexts()
+{
+    setWindowTitle(Text("TextCaption"));
+    const std::pair<QToolButton*, const char*> hints[] = {
+        {ToolButton1, "ToolButton1.Hint"},
+        {ToolButtonRead, "ToolButtonRead.Hint"},
+        {ToolButtonDelete, "ToolButtonDelete.Hint"},
+        {ToolButtonDeleteAll, "ToolButtonDeleteAll.Hint"},
+        {ToolButtonMoreLines, "ToolButtonMoreLines.Hint"},
+        {ToolButtonFewerLines, "ToolButtonFewerLines.Hint"},
+        {ToolButtonClose, "ToolButtonClose.Hint"},
+    };
+    for (const auto& [button, key] : hints)
+        button->setToolTip(Text(key));
+    EditAuthorTitle1->setText(Text("EditAuthorTitle1"));
+    encode_->ApplyTexts();
+    bookProp_->ApplyTexts();
+}
+
+void TAA_Browse::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutToolBar();
+}
+
+// ---- The library ------------------------------------------------------------------
+
+void TAA_Browse::LoadLibrary()
+{
+    LumOpt* catalogue = nullptr;
+    if (setup_.configuration != nullptr)
+        catalogue = setup_.configuration->Tree().FindChild(ConfigRecord::Catalogue);
+    library_.LoadLibrary(catalogue);
+    if (setup_.configuration != nullptr)
+        setup_.configuration->SetCatalogueWriter(&library_);
+    loaded_ = true;
+}
+
+void TAA_Browse::KeepAuthors()
+{
+    // The configuration is written by the main window at its close; the
+    // author list it writes is kept current here after every change.
+    if (setup_.configuration != nullptr)
+        authors_.SaveTo(setup_.configuration->Authors());
+}
+
+// ---- Showing ------------------------------------------------------------------------
+
+void TAA_Browse::PrepareShowing()
+{
+    if (!loaded_)
+        LoadLibrary();
+    if (!tmpChecked_) {
+        tmpChecked_ = true;
+        std::error_code error;
+        std::filesystem::create_directories(NativePath(setup_.tmpFolder), error);
+    }
+    chosenPath_.clear();
+    MeasureFont();
+    LumBrowseFileObject* open = nullptr;
+    if (LumBookFile* book = library_.OpenBook())
+        open = library_.FindByPath(book->Path());
+    detection_.DetectAuthors(open);
+    TreeView->setFocus();
+}
+
+bool TAA_Browse::ShowLibrary()
+{
+    PrepareShowing();
+    const bool read = exec() == QDialog::Accepted && !chosenPath_.empty();
+    return read;
+}
+
+// ---- The tree -------------------------------------------------------------------------
+
+void TAA_Browse::BuildTree(LumBrowseFileObject* select)
+{
+    LumTreeCaptions captions;
+    captions.author = MainText("Author").toStdU16String();
+    captions.unknown = MainText("Unknown").toStdU16String();
+    captions.special = MainText("Special").toStdU16String();
+    TreeView->UpdateStart();
+    TreeView->Clear();
+    nodeOfEntry_.clear();
+    TLumTreeViewNode* selectNode = nullptr;
+    for (const LumTreeGroup& group : LumLibraryTree::Build(library_, captions))
+        AddGroup(group, select, selectNode);
+    TreeView->UpdateFinish();
+    TreeView->SetSelectedNode(selectNode);
+}
+
+void TAA_Browse::AddGroup(const LumTreeGroup& group, LumBrowseFileObject* select, TLumTreeViewNode*& selectNode)
+{
+    TLumTreeViewNode* groupNode = TreeView->AddNode(nullptr, TLumTreeNodeKind::Group);
+    groupNode->caption = QString::fromStdU16String(group.caption);
+    for (LumBrowseFileObject* entry : group.books) {
+        TLumTreeViewNode* node = TreeView->AddNode(groupNode, TLumTreeNodeKind::Book);
+        node->entry = entry;
+        nodeOfEntry_[entry] = node;
+        if (entry == select)
+            selectNode = node;
+    }
+}
+
+TLumTreeViewNode* TAA_Browse::NodeOf(const LumBrowseFileObject* entry) const
+{
+    const auto it = nodeOfEntry_.find(entry);
+    return it == nodeOfEntry_.end() ? nullptr : it->second;
+}
+
+LumBrowseFileObject* TAA_Browse::SelectedEntry() const
+{
+    const TLumTreeViewNode* node = TreeView->Selected();
+    return node != nullptr && node->kind == TLumTreeNodeKind::Book ? node->entry : nullptr;
+}

@@ -1,0 +1,243 @@
+// The library window with the main window, as the program runs them: the
+// whole way of a book from import to a restart, deleting the open book,
+// and the number of preview lines.
+#include "view/TAA_Browse.h"
+
+#include "books/LumBrowseFileObject.h"
+#include "platform/DataFolder.h"
+#include "settings/LumConfiguration.h"
+#include "storage/WidePath.h"
+#include "support/TestSupport.h"
+#include "view/LumLibraryLauncher.h"
+#include "view/LumReadingView.h"
+#include "view/TAA_BookProp.h"
+#include "view/TAA_Encode.h"
+#include "view/TAA_Main.h"
+#include "view/TLumScroll.h"
+#include "view/TLumTreeView.h"
+
+#include <QComboBox>
+#include <QLayout>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// The program's data folder for one test.
+struct Home {
+    TempDir dir;
+    Home() { qputenv("LUMISCRIPTORIUM_HOME", QByteArray::fromStdString(dir.Path().string())); }
+    ~Home() { qunsetenv("LUMISCRIPTORIUM_HOME"); }
+};
+
+// The main window as the start-up leaves it, without its reading loop:
+// saving allowed, and a reading surface of a size.
+struct Program {
+    TAA_Main main;
+    LumLibraryLauncher launcher{main};
+
+    Program()
+    {
+        main.Configuration().SetSavingAllowed(true);
+        main.Surface->resize(600, 120);
+        main.Reading().SurfaceResized();
+    }
+    TAA_Browse& Browse() { return launcher.Browse(); }
+};
+
+// Every preview of the run: the code page is chosen in the list, as a
+// user would, and the lines shown are kept.
+void ImportWith(TAA_Browse& browse, int codePage, QStringList& shown)
+{
+    browse.Encode().OnAsk = [&shown, codePage](TAA_Encode& dialog) {
+        // The dialog as large as the window it comes up over.
+        dialog.resize(640, 460);
+        dialog.layout()->activate();
+        const int index = dialog.ComboBoxCodepage->findData(codePage);
+        dialog.ComboBoxCodepage->setCurrentIndex(index);
+        shown = dialog.VisibleLines();
+        return LumImportAnswer::Import;
+    };
+}
+
+LumBrowseFileObject* EntryOfSource(TAA_Browse& browse, const std::u16string& source)
+{
+    for (const auto& entry : browse.Library().Entries())
+        if (entry->sourceName == source)
+            return entry.get();
+    return nullptr;
+}
+
+std::filesystem::path Fixture(const char* relative)
+{
+    const std::filesystem::path dir = FixturesDir();
+    return dir.empty() ? dir : dir / relative;
+}
+
+void FlipFirstByte(const std::filesystem::path& path)
+{
+    const auto time = std::filesystem::last_write_time(path);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    char c = 0;
+    file.read(&c, 1);
+    file.seekp(0);
+    c = char(~c);
+    file.write(&c, 1);
+    file.close();
+    std::filesystem::last_write_time(path, time);
+}
+
+} // namespace
+
+class TAA_BrowseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ImportReadCloseRestart();
+    void DeletingTheOpenBookClosesItFirst();
+    void VisibleLinesStayWithinLimits();
+};
+
+void TAA_BrowseTest::ImportReadCloseRestart()
+{
+    const std::filesystem::path koi8 = Fixture("docs/text/ru.koi8r.txt");
+    const std::filesystem::path cp1251 = Fixture("docs/text/ru.cp1251.txt");
+    if (koi8.empty() || !std::filesystem::exists(koi8) || !std::filesystem::exists(cp1251))
+        QSKIP("the shared fixtures (docs/text/ru.koi8r.txt, ru.cp1251.txt) are not available");
+    Home home;
+    const QString heading = QStringLiteral("ИЗРЕЧЕНИЯ О КНИГАХ");
+    std::u16string bookPath;
+    uint32_t readTo = 0;
+    {
+        Program program;
+        TAA_Browse& browse = program.Browse();
+        browse.PrepareShowing();
+        QCOMPARE(browse.Library().Count(), size_t(0));
+        // An earlier book of the same text, whose author the user gave by
+        // clicking its first preview line in the properties dialog.
+        QStringList shown;
+        ImportWith(browse, 20866, shown);
+        QCOMPARE(browse.ImportFiles({koi8.u16string()}), ImportOutcome::Imported);
+        LumBrowseFileObject* earlier = EntryOfSource(browse, u"ru.koi8r.txt");
+        QVERIFY(earlier != nullptr);
+        QCOMPARE(browse.NodeOf(earlier)->parent->caption, QStringLiteral("Author: Unknown"));
+        browse.BookProp().OnAsk = [](TAA_BookProp& dialog) {
+            dialog.ClickLine(dialog.LineHeight() / 2);
+            return true;
+        };
+        browse.EditAuthorTitle(*earlier);
+        QCOMPARE(QString::fromStdU16String(earlier->Author()), heading);
+
+        // The cp1251 text through the preview with 1251 chosen: the detection
+        // knows the author at once.
+        ImportWith(browse, 1251, shown);
+        QCOMPARE(browse.ImportFiles({cp1251.u16string()}), ImportOutcome::Imported);
+        QVERIFY2(!shown.isEmpty() && shown[0] == heading, qPrintable(shown.join(u'\n')));
+        QVERIFY(shown.join(u'\n').contains(QStringLiteral("Съешь же ещё этих мягких французских булок")));
+        LumBrowseFileObject* entry = EntryOfSource(browse, u"ru.cp1251.txt");
+        QVERIFY(entry != nullptr);
+        QCOMPARE(QString::fromStdU16String(entry->Author()), heading);
+        TLumTreeViewNode* node = browse.NodeOf(entry);
+        QVERIFY(node != nullptr);
+        QCOMPARE(browse.TreeView->Selected(), node);
+        QCOMPARE(node->parent->caption, QStringLiteral("Author: ") + heading);
+        QCOMPARE(node->parent, browse.NodeOf(earlier)->parent);
+
+        // "Read the Book", then the main window opens it and reads on.
+        browse.ReadClick();
+        QCOMPARE(browse.result(), int(QDialog::Accepted));
+        bookPath = browse.ChosenPath();
+        QCOMPARE(bookPath, entry->bookPath);
+        QVERIFY(std::filesystem::exists(std::filesystem::path(bookPath)));
+        QVERIFY(program.main.OpenBook(bookPath));
+        const uint32_t start = program.main.Reading().CurrentOffset();
+        program.main.Reading().PageDown();
+        readTo = program.main.Reading().CurrentOffset();
+        QVERIFY(readTo > start);
+        program.main.close();
+    }
+    QVERIFY(std::filesystem::exists(std::filesystem::path(ConfigurationPath())));
+    // A scan would now refuse the book; only the catalogue can bring its
+    // entry back.
+    FlipFirstByte(std::filesystem::path(bookPath));
+    {
+        Program program;
+        QCOMPARE(program.main.Configuration().lastBook, WideExtractFileName(bookPath));
+        TAA_Browse& browse = program.Browse();
+        browse.PrepareShowing();
+        LumBrowseFileObject* entry = EntryOfSource(browse, u"ru.cp1251.txt");
+        QVERIFY2(entry != nullptr, "the entry did not come from the catalogue");
+        QCOMPARE(entry->bookPath, bookPath);
+        QCOMPARE(QString::fromStdU16String(entry->Author()), heading);
+        QCOMPARE(browse.NodeOf(entry)->parent->caption, QStringLiteral("Author: ") + heading);
+        FlipFirstByte(std::filesystem::path(bookPath));
+        QVERIFY(program.main.OpenBook(BooksFolder() + program.main.Configuration().lastBook));
+        QCOMPARE(program.main.Reading().CurrentOffset(), readTo);
+    }
+}
+
+void TAA_BrowseTest::DeletingTheOpenBookClosesItFirst()
+{
+    const std::filesystem::path ru = Fixture("docs/text/ru.cp1251.txt");
+    const std::filesystem::path en = Fixture("docs/text/en.cp1252.txt");
+    if (ru.empty() || !std::filesystem::exists(ru) || !std::filesystem::exists(en))
+        QSKIP("the shared fixtures (docs/text/ru.cp1251.txt, en.cp1252.txt) are not available");
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    QStringList shown;
+    ImportWith(browse, 1251, shown);
+    QCOMPARE(browse.ImportFiles({ru.u16string(), en.u16string()}), ImportOutcome::Imported);
+    QCOMPARE(browse.Library().Count(), size_t(2));
+    LumBrowseFileObject* russian = EntryOfSource(browse, u"ru.cp1251.txt");
+    LumBrowseFileObject* english = EntryOfSource(browse, u"en.cp1252.txt");
+    QVERIFY(russian != nullptr && english != nullptr);
+    // Neither text names an author the detection could take.
+    QCOMPARE(browse.NodeOf(russian)->parent, browse.NodeOf(english)->parent);
+    const std::u16string path = russian->bookPath;
+    QVERIFY(program.main.OpenBook(path));
+
+    QStringList asked;
+    browse.OnConfirm = [&](const QString& text) {
+        asked.push_back(text);
+        return asked.size() > 1;
+    };
+    browse.TreeView->SetSelectedNode(browse.NodeOf(russian));
+    // "No" keeps everything.
+    browse.DeleteClick();
+    QVERIFY(program.main.Reading().BookShown());
+    QCOMPARE(browse.Library().Count(), size_t(2));
+    browse.DeleteClick();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1], QStringLiteral("Are you sure, what you want to delete this is book ?"));
+    QVERIFY(!program.main.Reading().BookShown());
+    QVERIFY(!std::filesystem::exists(std::filesystem::path(path)));
+    QCOMPARE(browse.Library().Count(), size_t(1));
+    // The selection moved to the remaining book of the group.
+    QCOMPARE(browse.TreeView->Selected(), browse.NodeOf(english));
+    QCOMPARE(int(browse.TreeView->AllNodes().size()), 2);
+}
+
+void TAA_BrowseTest::VisibleLinesStayWithinLimits()
+{
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    const int line = browse.LineHeight();
+    QCOMPARE(browse.VisibleLines(), 10);
+    QCOMPARE(browse.PreviewHeight(), 10 * line + 2);
+    for (int i = 0; i < 30; ++i)
+        browse.FewerLinesClick();
+    QCOMPARE(browse.VisibleLines(), 1);
+    QCOMPARE(browse.PreviewHeight(), line + 2);
+    for (int i = 0; i < 30; ++i)
+        browse.MoreLinesClick();
+    QCOMPARE(browse.VisibleLines(), 24);
+    QCOMPARE(program.main.Configuration().previewLines, 24);
+}
+
+QTEST_MAIN(TAA_BrowseTest)
+#include "TAA_Browse_qtest.moc"
