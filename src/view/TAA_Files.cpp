@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,8 +18,6 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 25;
-constexpr int kButtonGap = 8;
-constexpr int kBottomHeight = kButtonHeight + 2 * kMargin;
 
 QString Text(const LumInterfaceLanguage& language, const char* key)
 {
@@ -48,6 +47,19 @@ TAA_Files::TAA_Files(LumInterfaceLanguage& language, QWidget* parent) : QDialog(
     BuildList();
     BuildButtons();
     ApplyTexts();
+    // The list takes whatever room the user gives the window; the row of
+    // buttons keeps its height.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(selectAll_);
+    bottom->addWidget(selectAllLabel_);
+    bottom->addStretch(1);
+    for (QPushButton* button : {ok_, doNotImport_, importAll_, abort_})
+        bottom->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+    layout->addWidget(list_, 1);
+    layout->addLayout(bottom);
 }
 
 TAA_Files::~TAA_Files()
@@ -61,7 +73,6 @@ void TAA_Files::BuildList()
     model_ = new TAA_FilesModel(language_, this);
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("ListView1"));
-    list_->setGeometry(kMargin, kMargin, kClientWidth - 2 * kMargin, kClientHeight - kMargin - kBottomHeight);
     // Uniform rows let the view lay out ten thousand members without
     // measuring each of them.
     list_->setUniformRowHeights(true);
@@ -80,23 +91,18 @@ void TAA_Files::BuildList()
 
 void TAA_Files::BuildButtons()
 {
-    const int top = kClientHeight - kMargin - kButtonHeight;
     selectAll_ = new QCheckBox(this);
     selectAll_->setObjectName(QStringLiteral("CheckBox1"));
     selectAll_->setTristate(true);
-    selectAll_->setGeometry(kMargin + 4, top + 4, 18, 18);
     selectAllLabel_ = new QLabel(this);
     selectAllLabel_->setObjectName(QStringLiteral("LabelSelectAll"));
-    selectAllLabel_->setGeometry(kMargin + 26, top, 140, kButtonHeight);
     selectAllLabel_->installEventFilter(this);
     connect(selectAll_, &QCheckBox::clicked, this, [this] { SelectAllClick(); });
 
-    int left = kClientWidth - kMargin - 4 * kButtonWidth - 3 * kButtonGap;
-    const auto add = [this, top, &left](const char* name, LumMemberAnswer answer) {
+    const auto add = [this](const char* name, LumMemberAnswer answer) {
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(left, top, kButtonWidth, kButtonHeight);
-        left += kButtonWidth + kButtonGap;
+        button->setMinimumSize(kButtonWidth, kButtonHeight);
         connect(button, &QPushButton::clicked, this, [this, answer] { Answer(answer); });
         return button;
     };
