@@ -194,6 +194,9 @@ int main(int argc, char** argv)
         reading.Presenter().SurfaceCount());
 
     if (s.idleSeconds > 0) {
+        // The first seconds prerender the words around the start; what is
+        // measured is the loop once nothing is left to do.
+        RunFor(reading, 3.0);
         const double cpu0 = CpuSeconds();
         const int64_t t0 = clock.Now();
         RunFor(reading, s.idleSeconds);
