@@ -81,6 +81,7 @@ void LumLibraryLauncher::OpenLibrary()
     TakePlacement(browse);
     const bool read = browse.ShowLibrary();
     GivePlacement(browse);
+    main_.RefreshBookFacts();
     if (read)
         main_.OpenBook(browse.ChosenPath());
 }

@@ -135,6 +135,9 @@ public:
     // Opens a book (saving the state of the one shown); a failure shows its
     // message and leaves no book open. Returns whether it opened.
     bool OpenBook(const std::u16string& path);
+    // Takes the open book's author and title again for the title display
+    // (the library may have edited them); the alarm switch stays as it is.
+    void RefreshBookFacts();
 
     // ---- Start-up and closing ----
     void ShowFirstTime();

@@ -290,6 +290,18 @@ bool TAA_Main::OpenBook(const std::u16string& path)
     return false;
 }
 
+void TAA_Main::RefreshBookFacts()
+{
+    LumOpt* node = reading_->BookShown() ? reading_->View().Book.Options() : nullptr;
+    if (node == nullptr) {
+        facts_ = {};
+    } else {
+        facts_.author = node->GetChildWideText(RecAuthor, u"");
+        facts_.title = node->GetChildWideText(RecTitle, u"");
+    }
+    PaintBoxToolBarFloat->update();
+}
+
 void TAA_Main::ReadBookFacts(LumOpt* node)
 {
     facts_ = {};

@@ -97,6 +97,7 @@ private slots:
     void ImportReadCloseRestart();
     void DeletingTheOpenBookClosesItFirst();
     void VisibleLinesStayWithinLimits();
+    void EditedAuthorReachesTheOpenBooksTitle();
 };
 
 void TAA_BrowseTest::ImportReadCloseRestart()
@@ -237,6 +238,34 @@ void TAA_BrowseTest::VisibleLinesStayWithinLimits()
         browse.MoreLinesClick();
     QCOMPARE(browse.VisibleLines(), 24);
     QCOMPARE(program.main.Configuration().previewLines, 24);
+}
+
+void TAA_BrowseTest::EditedAuthorReachesTheOpenBooksTitle()
+{
+    const std::filesystem::path ru = Fixture("docs/text/ru.cp1251.txt");
+    if (ru.empty() || !std::filesystem::exists(ru))
+        QSKIP("the shared fixture docs/text/ru.cp1251.txt is not available");
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    QStringList shown;
+    ImportWith(browse, 1251, shown);
+    QCOMPARE(browse.ImportFiles({ru.u16string()}), ImportOutcome::Imported);
+    LumBrowseFileObject* entry = EntryOfSource(browse, u"ru.cp1251.txt");
+    QVERIFY(entry != nullptr);
+    QVERIFY(program.main.OpenBook(entry->bookPath));
+    QVERIFY(program.main.TitleState().values[LumTitleScroller::Author].empty());
+    browse.BookProp().OnAsk = [](TAA_BookProp& dialog) {
+        dialog.ClickLine(dialog.LineHeight() / 2);
+        return true;
+    };
+    browse.EditAuthorTitle(*entry);
+    // What the library window changed in the open book shows in the main
+    // window's title once the library is closed.
+    program.main.RefreshBookFacts();
+    QCOMPARE(QString::fromStdU16String(program.main.TitleState().values[LumTitleScroller::Author]),
+        QStringLiteral("ИЗРЕЧЕНИЯ О КНИГАХ"));
 }
 
 QTEST_MAIN(TAA_BrowseTest)
