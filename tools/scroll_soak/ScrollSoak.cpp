@@ -8,6 +8,7 @@
 //   xvfb-run -s "-screen 0 1920x1080x24" scroll_soak --mode "Direct X"
 //       --lps 60,200,500 --seconds 20 --idle 10
 #include "layout/LumMemoryBookText.h"
+#include "platform/Utf.h"
 #include "platform/qt/LumSteadyClock.h"
 #include "settings/LumOptions.h"
 #include "settings/LumShortcutTable.h"
@@ -17,6 +18,8 @@
 #include "view/TLumScroll.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -38,6 +41,9 @@ struct Settings {
     int width = 1920;
     int height = 1080;
     Antialiasing aa = Antialiasing::X4;
+    // A book file to open instead: only the time to its first frame is
+    // measured.
+    std::string openBook;
 };
 
 struct RunFigures {
@@ -93,6 +99,8 @@ bool ParseArgs(int argc, char** argv, Settings& s)
             }
         } else if (key == "--seconds") {
             s.seconds = std::stod(value);
+        } else if (key == "--open") {
+            s.openBook = value;
         } else if (key == "--idle") {
             s.idleSeconds = std::stod(value);
         } else if (key == "--size") {
@@ -160,7 +168,7 @@ int main(int argc, char** argv)
     Settings s;
     if (!ParseArgs(argc, argv, s)) {
         std::fprintf(stderr, "usage: scroll_soak [--mode Software|Hardware|\"Direct X\"] [--lps 60,200,500] "
-                             "[--seconds 20] [--idle 10] [--size 1920x1080]\n");
+                             "[--seconds 20] [--idle 10] [--size 1920x1080] [--open BOOK]\n");
         return 2;
     }
     LumOptions options;
@@ -174,6 +182,41 @@ int main(int argc, char** argv)
     options.OnChange = [&] { reading.OptionsChanged(); };
     options.OnLayoutChange = [&] { reading.ApplyViewOptions(); };
     options.OnViewReset = [&](bool clear) { reading.ViewReset(clear); };
+
+    if (!s.openBook.empty()) {
+        options.BeginUpdate();
+        options.SetAntialiasing(s.aa);
+        options.SetScrollMode(s.mode);
+        options.EndUpdate();
+        // The window must be on the screen, or a repaint draws nothing.
+        QElapsedTimer exposing;
+        exposing.start();
+        while (!(surface.windowHandle() != nullptr && surface.windowHandle()->isExposed())
+               && exposing.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // From the request to open the book to its first frame on the
+        // window, as the reader does it at start-up or from the library;
+        // words the frame needs are rendered as it is composed.
+        QElapsedTimer timer;
+        timer.start();
+        const LumBookOpenResult result = reading.OpenBook(FromUtf8(s.openBook), [](LumOpt*) {});
+        const double opened = double(timer.nsecsElapsed()) * 1e-6;
+        surface.repaint();
+        const double painted = double(timer.nsecsElapsed()) * 1e-6;
+        if (result != LumBookOpenResult::Opened) {
+            std::fprintf(stderr, "scroll_soak: the book cannot be opened\n");
+            return 1;
+        }
+        // The rest of the cache window is prerendered afterwards, in the
+        // loop's spare time.
+        while (!reading.View().PrerenderStep(0)) {
+        }
+        const double cached = double(timer.nsecsElapsed()) * 1e-6;
+        std::printf("open %.1f ms, first frame painted %.1f ms after the request, every cached word rendered "
+                    "%.1f ms after it, load %s\n",
+            opened, painted, cached, LoadAverage().c_str());
+        return 0;
+    }
 
     LumMemoryBookText book;
     MakeBook(book);
