@@ -1,6 +1,7 @@
 #include "storage/LumOpt.h"
 
 #include <cstring>
+#include <vector>
 
 int LumOpt::TypeOrder(void*, const TBTreeItem* a, const TBTreeItem* b)
 {
@@ -35,16 +36,37 @@ LumOpt::~LumOpt()
 
 void LumOpt::Clear()
 {
-    // Records are destroyed from the bottom up, always one without
-    // children, so that no destructor recurses however deep the tree is.
-    while (children_) {
-        LumOpt* victim = First();
-        while (victim->children_)
-            victim = victim->First();
+    // A whole subtree goes at once: its records are not taken out of their
+    // parents' trees one by one, since each removal would rebalance a tree
+    // that is about to be freed anyway (a catalogue holds over a million
+    // records). A list instead of recursion keeps deep trees off the stack.
+    std::vector<LumOpt*> pending;
+    if (children_) {
+        if (sortedView_) {
+            // The view stays, empty, with its order for later children.
+            sortedView_ = std::make_unique<TBTreeMemory>(1, sortedView_->Compare(), sortedView_->Context());
+        }
+        TakeChildren(pending);
+        nextFreeId_ = 0;
+    }
+    while (!pending.empty()) {
+        LumOpt* victim = pending.back();
+        pending.pop_back();
+        victim->sortedView_.reset();
+        victim->TakeChildren(pending);
+        victim->parent_ = nullptr;
         delete victim;
     }
     payload_.reset();
     payloadSize_ = 0;
+}
+
+void LumOpt::TakeChildren(std::vector<LumOpt*>& into)
+{
+    for (LumOpt* c = First(); c != nullptr; c = Next(c))
+        into.push_back(c);
+    children_.reset();
+    childCount_ = 0;
 }
 
 // Lookups use the tree's search key (the root) as the key record. Its type

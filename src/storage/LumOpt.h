@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LumFile;
 
@@ -115,6 +116,9 @@ private:
     void AdoptPayload(std::unique_ptr<uint8_t[]> bytes, uint32_t size);
     static int TypeOrder(void* context, const TBTreeItem* a, const TBTreeItem* b);
     static void ReadPayload(LumOpt& record, LumOptSource& source, uint32_t size);
+    // Moves the children into `into` and forgets them, without taking each
+    // out of the tree.
+    void TakeChildren(std::vector<LumOpt*>& into);
 
     LumOpt* parent_ = nullptr;
     std::unique_ptr<TBTreeMemory> children_;

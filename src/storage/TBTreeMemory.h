@@ -45,6 +45,8 @@ public:
     TBTreeItem* Next(const TBTreeItem* item);
     bool Empty() const { return root_ == nullptr; }
     int ContainerIndex() const { return index_; }
+    TBTreeCompare Compare() const { return compare_; }
+    void* Context() const { return context_; }
 
     // For tests and diagnostics: the node structure written as nested
     // groups, a leaf as "(a b c)" and an internal node as

@@ -248,6 +248,27 @@ TEST(LumOpt, SortedViewFollowsPayloadChangesAndRemovals)
     root.Clear();
     EXPECT_EQ(root.ChildCount(), 0u);
     EXPECT_EQ(SortedTypes(root), "");
+    // The emptied view keeps its order for the children that come after.
+    root.AddNumbered()->SetText("a");
+    root.AddNumbered()->SetText("b");
+    EXPECT_EQ(SortedTypes(root), "1 0 ");
+}
+
+TEST(LumOpt, ClearingAWideAndDeepTreeLeavesAUsableRecord)
+{
+    LumOpt root;
+    root.SetText("kept?");
+    LumOpt* chain = root.AddChild(7);
+    for (int i = 0; i < 100000; ++i)
+        chain = chain->AddChild(1);
+    for (uint32_t t = 100; t < 5100; ++t)
+        root.AddChild(t)->AddChild(0)->SetText("line");
+    root.Clear();
+    EXPECT_EQ(root.ChildCount(), 0u);
+    EXPECT_EQ(root.First(), nullptr);
+    EXPECT_EQ(root.PayloadSize(), 0u);
+    EXPECT_EQ(root.AddNumbered()->Type(), 0u);
+    EXPECT_EQ(root.FindChild(0)->Parent(), &root);
 }
 
 TEST(LumOpt, RepeatedTypesLoadIntoOneChild)
