@@ -77,8 +77,8 @@ void BuildBook(Bytes& in, LumMemoryBookText& book)
 void Configure(Bytes& in, LumRenderParag& v)
 {
     v.A = in.Range(1, 4);
-    v.FontSpec.pixelHeight = in.Range(3, 14) * v.A;
-    v.FontSpec.italic = in.U8() % 4 == 0;
+    v.FontRequest.pixelHeight = in.Range(3, 14) * v.A;
+    v.FontRequest.italic = in.U8() % 4 == 0;
     v.Width = in.Range(1, 160);
     v.Height = in.Range(1, 100);
     v.Margin = in.Range(0, 40);
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 7:
             v.Width = in.Range(1, 160);
-            v.FontSpec.pixelHeight = in.Range(3, 14) * v.A;
+            v.FontRequest.pixelHeight = in.Range(3, 14) * v.A;
             v.ApplyMetrics();
             frame.Resize(std::max(1, v.Width), std::max(1, v.Height));
             break;

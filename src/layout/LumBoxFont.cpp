@@ -45,10 +45,10 @@ LumBoxFontFactory::LumBoxFontFactory(LumBoxFontShape base, int basePixelHeight)
 {
 }
 
-std::unique_ptr<LumFont> LumBoxFontFactory::Create(const LumFontSpec& spec)
+std::unique_ptr<LumFont> LumBoxFontFactory::Create(const LumFontRequest& request)
 {
     LumBoxFontShape s = base_;
-    const int num = std::max(1, spec.pixelHeight);
+    const int num = std::max(1, request.pixelHeight);
     auto scale = [&](int v) { return int(int64_t(v) * num / basePixelHeight_); };
     s.height = std::max(1, scale(s.height));
     s.ascent = scale(s.ascent);
@@ -56,6 +56,6 @@ std::unique_ptr<LumFont> LumBoxFontFactory::Create(const LumFontSpec& spec)
     s.inset = scale(s.inset);
     for (auto& [c, w] : s.widths)
         w = scale(w);
-    s.italic = s.italic || spec.italic;
+    s.italic = s.italic || request.italic;
     return std::make_unique<LumBoxFont>(std::move(s));
 }

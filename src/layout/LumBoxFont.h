@@ -34,7 +34,7 @@ private:
 class LumBoxFontFactory : public LumFontFactory {
 public:
     explicit LumBoxFontFactory(LumBoxFontShape base, int basePixelHeight);
-    std::unique_ptr<LumFont> Create(const LumFontSpec& spec) override;
+    std::unique_ptr<LumFont> Create(const LumFontRequest& request) override;
 
 private:
     LumBoxFontShape base_;

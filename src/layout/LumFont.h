@@ -8,7 +8,7 @@
 
 struct LumBitmap24;
 
-struct LumFontSpec {
+struct LumFontRequest {
     std::u16string name;     // the family name as the options store it
     int pixelHeight = 16;    // character (em) height in pixels
     bool bold = false;
@@ -51,5 +51,5 @@ public:
 class LumFontFactory {
 public:
     virtual ~LumFontFactory() = default;
-    virtual std::unique_ptr<LumFont> Create(const LumFontSpec& spec) = 0;
+    virtual std::unique_ptr<LumFont> Create(const LumFontRequest& request) = 0;
 };

@@ -137,9 +137,9 @@ void LumFrameComposer::DrawEndMarker(LumBitmap24& target, int xOffset, int yOffs
     if (last == nullptr || !last->IsLast || p_.Fonts == nullptr)
         return;
     const LumRenderLineObject* line = last->LastLine();
-    LumFontSpec spec = p_.FontSpec;
-    spec.pixelHeight = kEndHeight;
-    auto font = p_.Fonts->Create(spec);
+    LumFontRequest request = p_.FontRequest;
+    request.pixelHeight = kEndHeight;
+    auto font = p_.Fonts->Create(request);
     if (!font)
         return;
     const std::u16string text(kEndText);

@@ -34,16 +34,16 @@ void Copy(const LumOptions& options, LumRenderParag& view)
     view.AutoScrollRunning = options.AutoScrollRunning();
 
     const FamilyOptions& f = options.Active();
-    LumFontSpec spec;
-    spec.name = DecodeCodePage(SystemAnsiCodePage(), f.fontName);
+    LumFontRequest request;
+    request.name = DecodeCodePage(SystemAnsiCodePage(), f.fontName);
     // The stored size is in points; the surface font is A times as large.
-    spec.pixelHeight = PointsToPixels(std::clamp(f.fontSize, 1, 1000) * view.A);
-    spec.bold = f.bold;
-    spec.italic = f.italic;
-    spec.underline = f.underline;
-    spec.strikeout = f.strikeout;
-    spec.fixedPitch = !options.Proportional();
-    view.FontSpec = spec;
+    request.pixelHeight = PointsToPixels(std::clamp(f.fontSize, 1, 1000) * view.A);
+    request.bold = f.bold;
+    request.italic = f.italic;
+    request.underline = f.underline;
+    request.strikeout = f.strikeout;
+    request.fixedPitch = !options.Proportional();
+    view.FontRequest = request;
     view.ParagInterval = options.Family(FontFamily::Proportional).paragraphInterval;
     view.Margin = f.margins;
     view.LineIntervalAdj = f.lineInterval - 8;

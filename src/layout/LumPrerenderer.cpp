@@ -47,7 +47,7 @@ void LumPrerenderer::ResizeWork()
 {
     const int a = std::max(1, p_.A);
     const LumFontMetrics& m = p_.FontMetrics();
-    const bool italic = p_.FontSpec.italic || (p_.Font() != nullptr && p_.Font()->Italic());
+    const bool italic = p_.FontRequest.italic || (p_.Font() != nullptr && p_.Font()->Italic());
     const int extra = italic ? (p_.LineBox + 5) / 3 : 0;
     const int rowsPerA = std::max(4, (m.height + 4 * a + a - 1) / a);
     work_ = LumBitmap24();
@@ -180,7 +180,7 @@ void LumPrerenderer::Geometry()
 {
     LumRenderWordObject& w = *curWord_;
     const int a = std::max(1, p_.A);
-    const bool italic = p_.FontSpec.italic || (p_.Font() != nullptr && p_.Font()->Italic());
+    const bool italic = p_.FontRequest.italic || (p_.Font() != nullptr && p_.Font()->Italic());
     int l = w.W + (italic ? p_.LineBox * a / 3 : 0);
     l += p_.Kerning < 0 ? -p_.Kerning : 0;
     l = std::max(0, l);

@@ -73,14 +73,14 @@ int LumRenderParag::FindUnit(const std::vector<uint32_t>& index, uint32_t positi
 void LumRenderParag::SelectFont()
 {
     if (Fonts != nullptr)
-        font_ = Fonts->Create(FontSpec);
+        font_ = Fonts->Create(FontRequest);
     if (!font_) {
         // Without a platform font the engine still lays out with boxes, so
         // nothing downstream ever meets a missing font.
         LumBoxFontShape shape;
-        shape.height = std::max(1, FontSpec.pixelHeight);
+        shape.height = std::max(1, FontRequest.pixelHeight);
         shape.ascent = shape.height * 4 / 5;
-        shape.defaultWidth = std::max(1, FontSpec.pixelHeight / 2);
+        shape.defaultWidth = std::max(1, FontRequest.pixelHeight / 2);
         font_ = std::make_unique<LumBoxFont>(shape);
     }
     metrics_ = font_->Metrics();

@@ -40,7 +40,7 @@ public:
 
     // --- Inputs the caller sets before ApplyMetrics -----------------------
     LumFontFactory* Fonts = nullptr;
-    LumFontSpec FontSpec;          // the reading font, its size already times A
+    LumFontRequest FontRequest;          // the reading font, its size already times A
     uint32_t BackgroundColour = 0;
     uint32_t FontColour = 0xFFFFFF;
     uint32_t HeadingColour = 0;

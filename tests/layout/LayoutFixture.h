@@ -29,8 +29,8 @@ struct LayoutFixture {
         shape.widths[u' '] = 20;
         fonts = std::make_unique<LumBoxFontFactory>(shape, 20);
         view.Fonts = fonts.get();
-        view.FontSpec.name = u"Box";
-        view.FontSpec.pixelHeight = 20 * a;
+        view.FontRequest.name = u"Box";
+        view.FontRequest.pixelHeight = 20 * a;
         view.A = a;
         view.Width = 1010;
         view.Height = 600;

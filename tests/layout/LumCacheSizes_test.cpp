@@ -34,9 +34,9 @@ TEST(LumLayoutOptions, CopiesTheCurrentFontKind)
     LumRenderParag view;
     LumLayoutOptions::Copy(options, view);
     EXPECT_EQ(view.A, 3);
-    EXPECT_EQ(view.FontSpec.name, u"Comic Sans MS");
-    EXPECT_EQ(view.FontSpec.pixelHeight, LumLayoutOptions::PointsToPixels(26 * 3));
-    EXPECT_FALSE(view.FontSpec.fixedPitch);
+    EXPECT_EQ(view.FontRequest.name, u"Comic Sans MS");
+    EXPECT_EQ(view.FontRequest.pixelHeight, LumLayoutOptions::PointsToPixels(26 * 3));
+    EXPECT_FALSE(view.FontRequest.fixedPitch);
     EXPECT_EQ(view.Margin, 5);
     EXPECT_EQ(view.LineIntervalAdj, -8);
     EXPECT_EQ(view.ParagInterval, 8);
@@ -46,8 +46,8 @@ TEST(LumLayoutOptions, CopiesTheCurrentFontKind)
     options.SetPriorityQuality(false);  // Speed: no antialiasing, one page
     LumLayoutOptions::Copy(options, view);
     EXPECT_EQ(view.A, 1);
-    EXPECT_EQ(view.FontSpec.name, u"Lucida Console");
-    EXPECT_TRUE(view.FontSpec.fixedPitch);
+    EXPECT_EQ(view.FontRequest.name, u"Lucida Console");
+    EXPECT_TRUE(view.FontRequest.fixedPitch);
     EXPECT_EQ(view.Margin, 15);
     EXPECT_EQ(view.LineIntervalAdj, 4 - 8);
     EXPECT_EQ(view.FontColour, 0x4A3800u);

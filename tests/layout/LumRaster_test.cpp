@@ -123,7 +123,7 @@ private:
 class RowFontFactory : public LumFontFactory {
 public:
     RowFontFactory(int row, int offset) : row_(row), offset_(offset) {}
-    std::unique_ptr<LumFont> Create(const LumFontSpec&) override { return std::make_unique<RowFont>(row_, offset_); }
+    std::unique_ptr<LumFont> Create(const LumFontRequest&) override { return std::make_unique<RowFont>(row_, offset_); }
 
 private:
     int row_;

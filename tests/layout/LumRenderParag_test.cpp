@@ -145,7 +145,7 @@ TEST(LumRenderParag, AnchorSurvivesAFontChange)
     ManyParagraphs(fx, 60);
     fx.Layout(fx.book.ParagIndex()[30], 100);
     const LumAnchor before = fx.view.GetAnchor();
-    fx.view.FontSpec.pixelHeight = 30;
+    fx.view.FontRequest.pixelHeight = 30;
     fx.view.ApplyMetrics();
     const LumAnchor after = fx.view.GetAnchor();
     EXPECT_EQ(after.position, before.position);

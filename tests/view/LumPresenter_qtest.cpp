@@ -65,7 +65,7 @@ void LumPresenterTest::ticksShowTheFullRepaintFrame()
     fx.options.SetScrollMode(m.scroll);
     LumRenderParag& v = fx.View();
     v.A = m.a;
-    v.FontSpec.pixelHeight = 20 * m.a;
+    v.FontRequest.pixelHeight = 20 * m.a;
     v.SuperScroll = m.superScroll;
     v.AutoMode = m.wave ? LumAutoMode::Wave : LumAutoMode::Scroll;
     fx.FillLong();

@@ -84,8 +84,8 @@ struct ReadingViewFixture {
         fonts = std::make_unique<LumBoxFontFactory>(shape, 20);
         LumRenderParag& v = View();
         v.Fonts = fonts.get();
-        v.FontSpec.name = u"Box";
-        v.FontSpec.pixelHeight = 20;
+        v.FontRequest.name = u"Box";
+        v.FontRequest.pixelHeight = 20;
         v.A = 1;
         v.Width = width;
         v.Height = height;

@@ -33,39 +33,39 @@ QString QtFontBackend::ResolveFamily(const QString& name)
     return name;
 }
 
-static QFont StyledFont(const QString& family, const LumFontSpec& spec)
+static QFont StyledFont(const QString& family, const LumFontRequest& request)
 {
     QFont f(family);
-    f.setPixelSize(std::max(1, spec.pixelHeight));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeout);
+    f.setPixelSize(std::max(1, request.pixelHeight));
+    f.setBold(request.bold);
+    f.setItalic(request.italic);
+    f.setUnderline(request.underline);
+    f.setStrikeOut(request.strikeout);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    if (spec.fixedPitch) {
+    if (request.fixedPitch) {
         f.setFixedPitch(true);
         f.setStyleHint(QFont::TypeWriter);
     }
     return f;
 }
 
-QFont QtFontBackend::MakeFont(const LumFontSpec& spec)
+QFont QtFontBackend::MakeFont(const LumFontRequest& request)
 {
-    const QString family = ResolveFamily(QString::fromUtf16(spec.name.data(), qsizetype(spec.name.size())));
-    QFont f = StyledFont(family, spec);
-    if (spec.fixedPitch && !QFontInfo(f).fixedPitch()) {
-        f = StyledFont(QString::fromLatin1(kFixedFallback), spec);
+    const QString family = ResolveFamily(QString::fromUtf16(request.name.data(), qsizetype(request.name.size())));
+    QFont f = StyledFont(family, request);
+    if (request.fixedPitch && !QFontInfo(f).fixedPitch()) {
+        f = StyledFont(QString::fromLatin1(kFixedFallback), request);
         if (!QFontInfo(f).fixedPitch()) {
             QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            f = StyledFont(system.family(), spec);
+            f = StyledFont(system.family(), request);
         }
     }
     return f;
 }
 
-std::unique_ptr<LumFont> QtFontBackend::Create(const LumFontSpec& spec)
+std::unique_ptr<LumFont> QtFontBackend::Create(const LumFontRequest& request)
 {
-    return std::make_unique<QtFont>(MakeFont(spec));
+    return std::make_unique<QtFont>(MakeFont(request));
 }

@@ -12,14 +12,14 @@
 
 class QtFontBackend : public LumFontFactory {
 public:
-    std::unique_ptr<LumFont> Create(const LumFontSpec& spec) override;
+    std::unique_ptr<LumFont> Create(const LumFontRequest& request) override;
 
     // The family a stored font name is shown with. The reader's stored
     // names are Windows families; where fontconfig's own match would give
     // the reading surface the wrong look (a calligraphic face, a
     // proportional console face) a fixed substitute is used.
     static QString ResolveFamily(const QString& name);
-    // The QFont for a spec, with the substitution applied and, for the
+    // The QFont for a request, with the substitution applied and, for the
     // fixed-width family, a fixed-pitch face guaranteed.
-    static QFont MakeFont(const LumFontSpec& spec);
+    static QFont MakeFont(const LumFontRequest& request);
 };

@@ -144,7 +144,7 @@ const std::vector<Frame> kFrames = {
 TEST(LumGoldenFrames, FramesMatchTheCommittedImages)
 {
     EnsureApp();
-    if (QFontInfo(QtFontBackend::MakeFont(LumFontSpec{u"DejaVu Sans", 20})).family() != "DejaVu Sans")
+    if (QFontInfo(QtFontBackend::MakeFont(LumFontRequest{u"DejaVu Sans", 20})).family() != "DejaVu Sans")
         GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
     const auto dir = TestDataDir() / "layout";
     const bool update = std::getenv("LUM_UPDATE_GOLDENS") != nullptr;
@@ -193,18 +193,18 @@ TEST(LumGoldenFrames, ToleranceCatchesALineMovedByOnePixel)
 TEST(LumGoldenFrames, StoredWindowsFamiliesResolveToSuitableFaces)
 {
     EnsureApp();
-    LumFontSpec comic{u"Comic Sans MS", 30};
+    LumFontRequest comic{u"Comic Sans MS", 30};
     EXPECT_EQ(QFontInfo(QtFontBackend::MakeFont(comic)).family(), "DejaVu Sans");
     EXPECT_FALSE(QFontInfo(QtFontBackend::MakeFont(comic)).italic());
     for (const char16_t* fixed : {u"Lucida Console", u"Fixedsys", u"Courier New", u"DejaVu Sans"}) {
-        LumFontSpec spec{fixed, 30};
-        spec.fixedPitch = true;
-        EXPECT_TRUE(QFontInfo(QtFontBackend::MakeFont(spec)).fixedPitch()) << QString::fromUtf16(fixed).toStdString();
+        LumFontRequest request{fixed, 30};
+        request.fixedPitch = true;
+        EXPECT_TRUE(QFontInfo(QtFontBackend::MakeFont(request)).fixedPitch()) << QString::fromUtf16(fixed).toStdString();
     }
     // Measuring agrees with drawing: the advance the engine adds up is the
     // one the face reports.
     QtFontBackend backend;
-    auto font = backend.Create(LumFontSpec{u"DejaVu Sans Mono", 20});
+    auto font = backend.Create(LumFontRequest{u"DejaVu Sans Mono", 20});
     EXPECT_EQ(font->CharWidth(u'i'), font->CharWidth(u'W'));
     EXPECT_GT(font->Metrics().height, 20);
 }
