@@ -6,32 +6,10 @@
 # digests written here are placeholders.
 import os
 
+from option_records import number, record, wide
+
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "bookopen")
 MAGIC = b"Lumiscriptorium\0"
-
-
-def number(value):
-    value &= 0xFFFFFFFF
-    size = 0 if value == 0 else 1 if value < 0x100 else 2 if value < 0x10000 else 3 if value < 0x1000000 else 4
-    return value.to_bytes(4, 'little')[:size]
-
-
-def record(rtype, payload=b'', children=()):
-    tbytes = 1 if rtype < 0x100 else 2 if rtype < 0x10000 else 3 if rtype < 0x1000000 else 4
-    size = len(payload)
-    if size <= 58:
-        code, sbytes = size, b''
-    else:
-        n = 1 if size < 0x100 else 2 if size < 0x10000 else 3 if size < 0x1000000 else 4
-        code, sbytes = 58 + n, size.to_bytes(n, 'little')
-    out = bytes([(tbytes - 1) * 64 + code]) + rtype.to_bytes(tbytes, 'little') + sbytes + payload
-    for child in children:
-        out += child
-    return out + b'\xff'
-
-
-def wide(text):
-    return text.encode('utf-16-le')
 
 
 def text_run(word):
