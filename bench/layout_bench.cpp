@@ -10,7 +10,7 @@
 #include "layout/LumMemoryBookText.h"
 #include "layout/LumParagFormatter.h"
 #include "layout/LumRenderParag.h"
-#include "platform/qt/QtFontBackend.h"
+#include "adapters/QtFontBackend.h"
 #include "settings/LumOptions.h"
 
 #include <QGuiApplication>

@@ -24,8 +24,13 @@ function(lum_apply_options target)
 endfunction()
 
 # lum_add_library(name DIR dir [QT] [DEPS libs...] [EXCLUDE files...])
-# Every .cpp under DIR (not recursing into a qt/ subfolder unless QT is given
-# for that folder) becomes part of the library.
+# Every .cpp directly in DIR becomes part of the library.
+#
+# Includes name their folder ("books/LumBookFile.h"). A library does not see
+# the whole source tree: its include root is a folder of the build tree that
+# holds one link, named after DIR, to DIR itself, and it sees the roots of the
+# libraries it links. So a file can include only its own folder and the
+# folders below it, and an include that points up a layer fails the build.
 function(lum_add_library name)
   cmake_parse_arguments(ARG "QT" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
@@ -38,7 +43,13 @@ function(lum_add_library name)
     set(sources "${stub}")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  get_filename_component(area "${ARG_DIR}" NAME)
+  set(root "${CMAKE_BINARY_DIR}/include_roots/${name}")
+  file(MAKE_DIRECTORY "${root}")
+  if(NOT IS_SYMLINK "${root}/${area}")
+    file(CREATE_LINK "${ARG_DIR}" "${root}/${area}" SYMBOLIC)
+  endif()
+  target_include_directories(${name} PUBLIC "${root}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

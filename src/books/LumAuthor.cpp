@@ -1,7 +1,7 @@
 #include "books/LumAuthor.h"
 
 #include "books/LumTextCompare.h"
-#include "settings/LumConfiguration.h"
+#include "storage/AuthorRecord.h"
 
 #include <algorithm>
 

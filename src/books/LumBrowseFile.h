@@ -9,7 +9,7 @@
 // callbacks; the library knows the book the reading view has open, so that
 // it never scans or rewrites that file behind the view's back and can have
 // it closed before deleting it.
-#include "settings/LumCatalogueWriter.h"
+#include "storage/LumCatalogueWriter.h"
 
 #include <cstddef>
 #include <functional>

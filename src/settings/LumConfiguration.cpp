@@ -4,7 +4,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/SystemCodePage.h"
 #include "settings/FactoryReset.h"
-#include "settings/LumCatalogueWriter.h"
+#include "storage/LumCatalogueWriter.h"
 #include "settings/LumInterfaceLanguage.h"
 #include "settings/LumOptions.h"
 #include "settings/OptionRecords.h"

@@ -12,6 +12,7 @@
 #include "settings/LumShortcutTable.h"
 #include "settings/OptionValues.h"
 #include "settings/WindowPlacement.h"
+#include "storage/AuthorRecord.h"
 #include "storage/LumOpt.h"
 
 #include <cstdint>
@@ -41,14 +42,6 @@ inline constexpr uint32_t Authors = 0x0901;
 inline constexpr uint32_t Catalogue = 0x0903;
 inline constexpr uint32_t Shortcuts = 0x0904;
 }  // namespace ConfigRecord
-
-// One entry of the remembered author list: its kind and its text.
-struct AuthorRecord {
-    int32_t kind = 0;
-    std::u16string text;
-
-    bool operator==(const AuthorRecord&) const = default;
-};
 
 // What a load found.
 enum class ConfigurationLoad : uint8_t {

@@ -1,7 +1,7 @@
 #pragma once
 // Key codes as stored in Global.cfg's shortcut records: the virtual-key
 // numbering of the system the configuration format comes from, without
-// modifier bits. The Qt key mapping (platform/qt/KeyMap.h) converts real
+// modifier bits. The Qt key mapping (adapters/KeyMap.h) converts real
 // key events into these codes.
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "view/LumPresenter.h"
 
 #include "layout/LumRenderParag.h"
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 #include "settings/LumOptions.h"
 #include "view/LumEventPump.h"
 #include "view/LumReadingView.h"

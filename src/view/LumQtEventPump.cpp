@@ -1,6 +1,6 @@
 #include "view/LumQtEventPump.h"
 
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

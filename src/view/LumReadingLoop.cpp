@@ -1,6 +1,6 @@
 #include "view/LumReadingLoop.h"
 
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 #include "settings/LumOptions.h"
 #include "view/LumEventPump.h"
 #include "view/LumReadingView.h"

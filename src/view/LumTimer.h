@@ -4,7 +4,7 @@
 // thread has run it (a blocking queued call). Beats that fall behind are
 // made up only up to the catch-up limit; beyond it they are dropped. A
 // disabled timer blocks on a condition variable and costs nothing.
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "view/TAA_Main.h"
 
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 #include "settings/LumInterfaceLanguage.h"
 #include "view/LumGaugeTexts.h"
 #include "view/LumReadingView.h"

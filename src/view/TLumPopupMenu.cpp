@@ -1,6 +1,6 @@
 #include "view/TLumPopupMenu.h"
 
-#include "platform/qt/KeyMap.h"
+#include "adapters/KeyMap.h"
 #include "settings/LumInterfaceLanguage.h"
 #include "view/LumMenuItemStyle.h"
 

@@ -1,6 +1,6 @@
 #include "view/TLumScroll.h"
 
-#include "platform/qt/KeyMap.h"
+#include "adapters/KeyMap.h"
 
 #include <QImage>
 #include <QKeyEvent>

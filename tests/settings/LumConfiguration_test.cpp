@@ -1,6 +1,6 @@
 #include "platform/AtomicFileWrite.h"
 #include "platform/SystemCodePage.h"
-#include "settings/LumCatalogueWriter.h"
+#include "storage/LumCatalogueWriter.h"
 #include "settings/LumConfiguration.h"
 #include "settings/LumInterfaceLanguage.h"
 #include "settings/LumOptions.h"

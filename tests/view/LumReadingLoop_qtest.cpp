@@ -3,7 +3,7 @@
 // reading-time estimate.
 #include "ReadingViewFixture.h"
 
-#include "platform/qt/LumSteadyClock.h"
+#include "adapters/LumSteadyClock.h"
 #include "view/LumReadingLoop.h"
 #include "view/LumScrollTiming.h"
 #include "view/LumSpeedControl.h"

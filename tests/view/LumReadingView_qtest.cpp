@@ -3,7 +3,7 @@
 // font and a hand-driven clock.
 #include "ReadingViewFixture.h"
 
-#include "platform/qt/LumClipboard.h"
+#include "adapters/LumClipboard.h"
 #include "view/LumMoveDistances.h"
 
 #include <QtTest>

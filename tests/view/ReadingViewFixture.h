@@ -7,7 +7,7 @@
 #include "layout/LumBoxFont.h"
 #include "layout/LumMemoryBookText.h"
 #include "layout/LumRenderParag.h"
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 #include "settings/LumOptions.h"
 #include "settings/LumShortcutTable.h"
 #include "view/LumEventPump.h"

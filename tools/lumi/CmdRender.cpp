@@ -10,7 +10,7 @@
 #include "layout/LumRenderParag.h"
 #include "platform/SystemCodePage.h"
 #include "platform/Utf.h"
-#include "platform/qt/QtFontBackend.h"
+#include "adapters/QtFontBackend.h"
 #include "settings/LumOptions.h"
 
 #include <QGuiApplication>

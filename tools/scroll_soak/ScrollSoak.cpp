@@ -9,7 +9,7 @@
 //       --lps 60,200,500 --seconds 20 --idle 10
 #include "layout/LumMemoryBookText.h"
 #include "platform/Utf.h"
-#include "platform/qt/LumSteadyClock.h"
+#include "adapters/LumSteadyClock.h"
 #include "settings/LumOptions.h"
 #include "settings/LumShortcutTable.h"
 #include "view/LumPresenter.h"

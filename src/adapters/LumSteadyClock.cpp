@@ -1,4 +1,4 @@
-#include "platform/qt/LumSteadyClock.h"
+#include "adapters/LumSteadyClock.h"
 
 #include <chrono>
 

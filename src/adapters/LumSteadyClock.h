@@ -1,6 +1,6 @@
 #pragma once
 // The real clock: std::chrono::steady_clock in nanoseconds.
-#include "platform/qt/LumClock.h"
+#include "adapters/LumClock.h"
 
 class LumSteadyClock final : public LumClock {
 public:

@@ -1,4 +1,4 @@
-#include "platform/qt/KeyMap.h"
+#include "adapters/KeyMap.h"
 
 #include "settings/VirtualKey.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/LumProcessPriority.h"
+#include "adapters/LumProcessPriority.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "platform/qt/QtFontBackend.h"
+#include "adapters/QtFontBackend.h"
 
-#include "platform/qt/QtFont.h"
+#include "adapters/QtFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "platform/qt/QtFont.h"
+#include "adapters/QtFont.h"
 
 #include "layout/LumBitmap24.h"
 

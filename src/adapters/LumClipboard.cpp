@@ -1,4 +1,4 @@
-#include "platform/qt/LumClipboard.h"
+#include "adapters/LumClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 #include "layout/LumLayoutOptions.h"
 #include "layout/LumMemoryBookText.h"
 #include "layout/LumRenderParag.h"
-#include "platform/qt/QtFontBackend.h"
+#include "adapters/QtFontBackend.h"
 #include "settings/LumOptions.h"
 
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "platform/qt/LumScreenSaver.h"
+#include "adapters/LumScreenSaver.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
