@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-LumBrowseFile::LumBrowseFile(std::u16string booksFolder) : booksFolder_(WithTrailingBackslash(booksFolder))
+LumBrowseFile::LumBrowseFile(std::u16string booksFolder) : booksFolder_(WithTrailingSeparator(booksFolder))
 {
 }
 

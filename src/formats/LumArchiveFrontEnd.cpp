@@ -220,7 +220,7 @@ ImportOutcome LumArchiveFrontEnd::RunZip(const std::u16string& archivePath, cons
             continue;
         zip_.SetSelected(index, true);
         zip_.UnZipSelected();
-        if (!ImportMember(WithTrailingBackslash(tmpFolder) + zip_.Filename(index), importMember, outcome))
+        if (!ImportMember(WithTrailingSeparator(tmpFolder) + zip_.Filename(index), importMember, outcome))
             break;
     }
     return outcome;

@@ -212,7 +212,7 @@ LumArj::HeaderResult LumArj::ReadHeader()
 bool LumArj::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
 {
     CloseArchive();
-    destination_ = WithTrailingBackslash(destinationFolder);
+    destination_ = WithTrailingSeparator(destinationFolder);
     try {
         const FileHandle handle = WideOpenFile(archivePath, false);
         if (handle == kInvalidFileHandle)

@@ -80,7 +80,7 @@ int64_t SourceSize(const std::u16string& path)
 LumImportDispatcher::LumImportDispatcher(LumImportSession& session, LumImportDialog& dialog, LumBrowseFile& library,
     LumImportReporter& reporter, std::u16string tmpFolder)
     : session_(session), dialog_(dialog), library_(library), reporter_(reporter),
-      tmpFolder_(WithTrailingBackslash(tmpFolder))
+      tmpFolder_(WithTrailingSeparator(tmpFolder))
 {
 }
 

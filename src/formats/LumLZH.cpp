@@ -53,7 +53,7 @@ LumLZH::LumLZH() : decoder_(kLayout)
 bool LumLZH::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
 {
     CloseArchive();
-    destination_ = WithTrailingBackslash(destinationFolder);
+    destination_ = WithTrailingSeparator(destinationFolder);
     try {
         const FileHandle handle = WideOpenFile(archivePath, false);
         if (handle == kInvalidFileHandle)

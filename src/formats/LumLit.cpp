@@ -508,7 +508,7 @@ std::u16string LumLit::WriteOutput(const std::u16string& folder, const std::u16s
     const std::u16string bare = LumMemberName::SafeBareName(name);
     if (bare.empty())
         return {};
-    const std::u16string target = WithTrailingBackslash(folder) + bare;
+    const std::u16string target = WithTrailingSeparator(folder) + bare;
     if (IsLink(target))
         return {};
     const FileHandle handle = WideCreateFile(target);

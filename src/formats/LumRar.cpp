@@ -55,7 +55,7 @@ bool LumRar::OpenArchive(const std::u16string& archivePath, const std::u16string
         return false;
     }
     handle_ = handle;
-    destination_ = WithTrailingBackslash(destinationFolder);
+    destination_ = WithTrailingSeparator(destinationFolder);
     target_ = this;
     RarSetCallback(handle_, &LumRar::LibraryCallback, 0);
     archiveName_ = WideExtractFileName(archivePath);

@@ -70,7 +70,7 @@ Lum_HA::Lum_HA() : asc_(std::make_unique<LumHaAscDecoder>()), hsc_(std::make_uni
 bool Lum_HA::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
 {
     CloseArchive();
-    destination_ = WithTrailingBackslash(destinationFolder);
+    destination_ = WithTrailingSeparator(destinationFolder);
     try {
         const FileHandle handle = WideOpenFile(archivePath, false);
         if (handle == kInvalidFileHandle)

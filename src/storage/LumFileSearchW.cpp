@@ -42,19 +42,18 @@ void LumFileSearchW::TakeEntry()
     entryName_ = FromUtf8(record_.name);
     if (!recurse_ || !record_.isDirectory || record_.isSymlink || entryName_ == u"." || entryName_ == u"..")
         return;
-    LumFileSearchQuenueW node;
-    node.path = subfolder_.empty() ? entryName_ : WithTrailingBackslash(subfolder_) + entryName_;
+    LumFileSearchQueueW node;
+    node.path = subfolder_.empty() ? entryName_ : WithTrailingSeparator(subfolder_) + entryName_;
     queue_.push_back(std::move(node));
 }
 
 bool LumFileSearchW::FindFirstEntry(const std::u16string& startFolder, const std::u16string& mask, bool recurse)
 {
     CloseSearch();
-    notImplemented_ = false;
     recurse_ = recurse;
     startFolder_ = startFolder;
     mask_ = mask;
-    currentFolder_ = WithTrailingBackslash(startFolder);
+    currentFolder_ = WithTrailingSeparator(startFolder);
     subfolder_.clear();
     if (!OpenFolder())
         return false;
@@ -75,7 +74,7 @@ bool LumFileSearchW::FindNextEntry()
     while (!queue_.empty()) {
         const std::u16string path = std::move(queue_.front().path);
         queue_.pop_front();
-        currentFolder_ = WithTrailingBackslash(startFolder_) + WithTrailingBackslash(path);
+        currentFolder_ = WithTrailingSeparator(startFolder_) + WithTrailingSeparator(path);
         subfolder_ = path;
         // A folder removed since it was queued, or one that cannot be
         // read, is skipped.

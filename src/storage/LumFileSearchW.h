@@ -6,9 +6,6 @@
 // Every kind of entry is reported: files, folders, hidden and read-only
 // entries, and "." and ".." as the file system lists them; callers skip
 // what they do not want. The system's own callers never recurse.
-//
-// On Linux the wide directory calls always exist, so NotImplemented() is
-// never set and no narrow-character twin is needed.
 #include "platform/PlatformDirectory.h"
 
 #include <cstdint>
@@ -21,7 +18,7 @@ inline constexpr uint32_t kFileAttributeDirectory = 0x10;
 
 // One subfolder still to be searched, relative to the start folder and
 // without a trailing separator.
-struct LumFileSearchQuenueW {
+struct LumFileSearchQueueW {
     std::u16string path;
 };
 
@@ -42,7 +39,6 @@ public:
     void CloseSearch();
 
     bool Active() const { return active_; }
-    bool NotImplemented() const { return notImplemented_; }
 
     // The current entry.
     const std::u16string& EntryName() const { return entryName_; }
@@ -66,7 +62,6 @@ private:
 
     bool active_ = false;
     bool recurse_ = false;
-    bool notImplemented_ = false;
     std::u16string pattern_;
     PlatformDirEntry record_;
     PlatformDirSearch search_;
@@ -75,5 +70,5 @@ private:
     std::u16string startFolder_;
     std::u16string subfolder_;
     std::u16string mask_;
-    std::deque<LumFileSearchQuenueW> queue_;
+    std::deque<LumFileSearchQueueW> queue_;
 };

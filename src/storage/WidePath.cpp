@@ -70,7 +70,7 @@ bool WideFileExists(const std::u16string& path)
 
 bool WideDirExists(const std::u16string& path)
 {
-    std::u16string trimmed = WithoutTrailingBackslash(path);
+    std::u16string trimmed = WithoutTrailingSeparator(path);
     if (trimmed.empty() && !path.empty())
         trimmed = u"/";
     const std::string native = NativePath(trimmed);
@@ -118,15 +118,15 @@ bool WideForceDirectories(const std::u16string& path)
 {
     if (path.empty())
         return false;
-    const std::u16string dir = WithoutTrailingBackslash(path);
+    const std::u16string dir = WithoutTrailingSeparator(path);
     if (dir.empty() || WideDirExists(dir))
         return true;
-    const std::u16string parent = WithoutTrailingBackslash(WideExtractFilePath(dir));
+    const std::u16string parent = WithoutTrailingSeparator(WideExtractFilePath(dir));
     const bool parentReady = parent.empty() || parent.back() == u':' || WideForceDirectories(parent);
     return parentReady && (WideCreateDir(dir) || WideDirExists(dir));
 }
 
-std::u16string WithTrailingBackslash(const std::u16string& path)
+std::u16string WithTrailingSeparator(const std::u16string& path)
 {
     if (path.empty())
         return u"/";
@@ -135,7 +135,7 @@ std::u16string WithTrailingBackslash(const std::u16string& path)
     return path + u'/';
 }
 
-std::u16string WithoutTrailingBackslash(const std::u16string& path)
+std::u16string WithoutTrailingSeparator(const std::u16string& path)
 {
     if (!path.empty() && (path.back() == u'/' || path.back() == u'\\'))
         return path.substr(0, path.size() - 1);

@@ -23,6 +23,6 @@ bool WideForceDirectories(const std::u16string& path);
 // True for the characters that separate folders in a path: '/', '\', ':'.
 bool IsPathDelimiter(char16_t c);
 // An empty path gives "/"; a path not ending in a separator gets '/'.
-std::u16string WithTrailingBackslash(const std::u16string& path);
+std::u16string WithTrailingSeparator(const std::u16string& path);
 // Drops one trailing separator if present.
-std::u16string WithoutTrailingBackslash(const std::u16string& path);
+std::u16string WithoutTrailingSeparator(const std::u16string& path);

@@ -67,7 +67,7 @@ void LumLibraryLauncher::TakePlacement(TAA_Browse& browse)
 void LumLibraryLauncher::GivePlacement(TAA_Browse& browse)
 {
     if (browse.FullScreen() != main_.FullScreenMode())
-        main_.Fullscreen1Click();
+        main_.FullScreenClick();
     if (!browse.FullScreen())
         main_.setGeometry(browse.geometry());
 }

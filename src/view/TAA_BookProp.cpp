@@ -84,13 +84,13 @@ void TAA_BookProp::BuildControls()
         hoverY_.reset();
         BookView->update();
     };
-    BookView->OnResize = [this] { ScrollBar1->setPageStep(std::max(1, BookView->height())); };
-    ScrollBar1 = new QScrollBar(Qt::Vertical, this);
-    ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-    ScrollBar1->setSingleStep(lineHeight_);
-    connect(ScrollBar1, &QScrollBar::valueChanged, BookView, qOverload<>(&QWidget::update));
+    BookView->OnResize = [this] { ScrollBarPreview->setPageStep(std::max(1, BookView->height())); };
+    ScrollBarPreview = new QScrollBar(Qt::Vertical, this);
+    ScrollBarPreview->setObjectName(QStringLiteral("ScrollBar1"));
+    ScrollBarPreview->setSingleStep(lineHeight_);
+    connect(ScrollBarPreview, &QScrollBar::valueChanged, BookView, qOverload<>(&QWidget::update));
     middle->addWidget(BookView, 1);
-    middle->addWidget(ScrollBar1);
+    middle->addWidget(ScrollBarPreview);
     layout->addLayout(middle, 1);
 
     auto* fields = new QGridLayout;
@@ -158,8 +158,8 @@ void TAA_BookProp::PrepareFor(const LumBrowseFileObject& entry, const std::vecto
         TntComboBoxAuthor->addItem(QString::fromStdU16String(name));
     TntComboBoxAuthor->setEditText(QString::fromStdU16String(author));
     TntEditTitle->setText(QString::fromStdU16String(title));
-    ScrollBar1->setRange(0, std::max(0, entry.LineCount() * lineHeight_ - BookView->height()));
-    ScrollBar1->setValue(0);
+    ScrollBarPreview->setRange(0, std::max(0, entry.LineCount() * lineHeight_ - BookView->height()));
+    ScrollBarPreview->setValue(0);
     TntComboBoxAuthor->setFocus();
     SetActive(Field::Author);
 }
@@ -201,7 +201,7 @@ bool TAA_BookProp::eventFilter(QObject* watched, QEvent* event)
 
 int TAA_BookProp::ScrollPosition() const
 {
-    return ScrollBar1->value();
+    return ScrollBarPreview->value();
 }
 
 int TAA_BookProp::LineAt(int y) const
@@ -247,7 +247,7 @@ void TAA_BookProp::PaintPreview(QPainter& painter)
 
 void TAA_BookProp::ScrollLines(int lines)
 {
-    ScrollBar1->setValue(ScrollBar1->value() + lines * lineHeight_);
+    ScrollBarPreview->setValue(ScrollBarPreview->value() + lines * lineHeight_);
 }
 
 bool TAA_BookProp::PreviewKey(QKeyEvent* event)

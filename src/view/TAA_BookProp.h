@@ -47,7 +47,7 @@ public:
 
     QLabel* LabelFileName = nullptr;
     TLumBookView* BookView = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
+    QScrollBar* ScrollBarPreview = nullptr;
     QLabel* LabelAuthor = nullptr;
     QComboBox* TntComboBoxAuthor = nullptr;
     QLabel* LabelTitle = nullptr;

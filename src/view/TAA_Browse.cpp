@@ -108,11 +108,11 @@ void TAA_Browse::BuildControls()
 
 void TAA_Browse::BuildToolBar()
 {
-    ToolBar1 = new QWidget(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    Paint(ToolBar1, kBoxColour);
+    ToolBar = new QWidget(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar1"));
+    Paint(ToolBar, kBoxColour);
     const auto add = [this](const char* name, int image, void (TAA_Browse::*handler)()) {
-        auto* button = new QToolButton(ToolBar1);
+        auto* button = new QToolButton(ToolBar);
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -123,7 +123,7 @@ void TAA_Browse::BuildToolBar()
             connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
         return button;
     };
-    ToolButton1 = add("ToolButton1", LumLibraryPictures::Import, &TAA_Browse::ToolButton1Click);
+    ToolButtonImport = add("ToolButton1", LumLibraryPictures::Import, &TAA_Browse::ImportClick);
     ToolButtonRead = add("ToolButtonRead", LumLibraryPictures::Read, &TAA_Browse::ReadClick);
     ToolButtonDelete = add("ToolButtonDelete", LumLibraryPictures::Delete, &TAA_Browse::DeleteClick);
     ToolButtonDeleteAll = add("ToolButtonDeleteAll", LumLibraryPictures::DeleteAll, &TAA_Browse::DeleteAllClick);
@@ -140,12 +140,12 @@ void TAA_Browse::BuildToolBar()
 
 void TAA_Browse::LayoutToolBar()
 {
-    ToolBar1->setGeometry(0, 0, width(), kToolBarHeight);
+    ToolBar->setGeometry(0, 0, width(), kToolBarHeight);
     // Buttons and gaps, left to right; the stretching gap keeps the last
     // two buttons at the right edge.
     const int stretch = std::max(0, width() - kFixedToolWidth);
     const std::pair<QToolButton*, int> items[] = {
-        {ToolButton1, 0},
+        {ToolButtonImport, 0},
         {ToolButtonRead, 0},
         {ToolButtonDelete, kGapWidth},
         {ToolButtonDeleteAll, 0},
@@ -190,10 +190,10 @@ void TAA_Browse::BuildTreeView()
     TreeView->OnKeyDown = [this](QKeyEvent* event) { TreeKeyDown(event); };
     TreeView->OnDoubleClick = [this](TLumTreeViewNode*) { ReadClick(); };
 
-    PopupMenu1 = new QMenu(this);
-    EditAuthorTitle1 = PopupMenu1->addAction(QString());
-    EditAuthorTitle1->setObjectName(QStringLiteral("EditAuthorTitle1"));
-    connect(EditAuthorTitle1, &QAction::triggered, this, [this] {
+    PopupMenu = new QMenu(this);
+    MenuItemEditAuthorTitle = PopupMenu->addAction(QString());
+    MenuItemEditAuthorTitle->setObjectName(QStringLiteral("EditAuthorTitle1"));
+    connect(MenuItemEditAuthorTitle, &QAction::triggered, this, [this] {
         if (LumBrowseFileObject* entry = SelectedEntry())
             EditAuthorTitle(*entry);
     });
@@ -237,7 +237,7 @@ void TAA_Browse::ApplyTexts()
 {
     setWindowTitle(Text("TextCaption"));
     const std::pair<QToolButton*, const char*> hints[] = {
-        {ToolButton1, "ToolButton1.Hint"},
+        {ToolButtonImport, "ToolButton1.Hint"},
         {ToolButtonRead, "ToolButtonRead.Hint"},
         {ToolButtonDelete, "ToolButtonDelete.Hint"},
         {ToolButtonDeleteAll, "ToolButtonDeleteAll.Hint"},
@@ -247,7 +247,7 @@ void TAA_Browse::ApplyTexts()
     };
     for (const auto& [button, key] : hints)
         button->setToolTip(Text(key));
-    EditAuthorTitle1->setText(Text("EditAuthorTitle1"));
+    MenuItemEditAuthorTitle->setText(Text("EditAuthorTitle1"));
     encode_->ApplyTexts();
     bookProp_->ApplyTexts();
 }

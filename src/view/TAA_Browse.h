@@ -116,7 +116,7 @@ public:
     int PreviewHeight() const { return previewHeight_; }
 
     // ---- Commands ----
-    void ToolButton1Click();
+    void ImportClick();
     ImportOutcome ImportFiles(const std::vector<std::u16string>& files);
     void ReadClick();
     void DeleteClick();
@@ -139,8 +139,8 @@ public:
     void ReportError(std::string_view key, const std::u16string& appended, const std::string& detail) override;
 
     // ---- Controls ----
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* ToolButton1 = nullptr;
+    QWidget* ToolBar = nullptr;
+    QToolButton* ToolButtonImport = nullptr;
     QToolButton* ToolButtonRead = nullptr;
     QToolButton* ToolButtonDelete = nullptr;
     QToolButton* ToolButtonDeleteAll = nullptr;
@@ -151,8 +151,8 @@ public:
     QToolButton* ToolButtonClose = nullptr;
     QScrollArea* ScrollBox = nullptr;
     TLumTreeView* TreeView = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* EditAuthorTitle1 = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* MenuItemEditAuthorTitle = nullptr;
 
     void ApplyTexts();
 

@@ -30,7 +30,7 @@ void TAA_Browse::TreeMouseDown(Qt::MouseButton button, QPoint pos, TLumTreeViewN
     if (node == nullptr || node->kind != TLumTreeNodeKind::Book)
         return;
     if (button == Qt::RightButton) {
-        PopupMenu1->popup(TreeView->mapToGlobal(pos));
+        PopupMenu->popup(TreeView->mapToGlobal(pos));
         return;
     }
     // A click on the book's icon edits its author and title.
@@ -225,7 +225,7 @@ void TAA_Browse::EditAuthorTitle(LumBrowseFileObject& entry)
 
 // ---- The import run ------------------------------------------------------------------
 
-void TAA_Browse::ToolButton1Click()
+void TAA_Browse::ImportClick()
 {
     QStringList files;
     if (OnChooseFiles) {

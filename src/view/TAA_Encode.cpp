@@ -78,9 +78,9 @@ void TAA_Encode::BuildControls()
     PreviewBox->OnKey = [this](QKeyEvent* event) { return PreviewKey(event); };
     PreviewBox->OnWheel = [this](int notches) { PreviewWheel(notches); };
     PreviewBox->OnResize = [this] { SyncScrollBar(); };
-    ScrollBar1 = new QScrollBar(Qt::Vertical, this);
-    ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int value) {
+    ScrollBarPreview = new QScrollBar(Qt::Vertical, this);
+    ScrollBarPreview->setObjectName(QStringLiteral("ScrollBar1"));
+    connect(ScrollBarPreview, &QScrollBar::valueChanged, this, [this](int value) {
         if (syncing_)
             return;
         preview_.ExtendIndex(size_t((int64_t(value) + ViewHeight()) / preview_.LineHeight()));
@@ -89,7 +89,7 @@ void TAA_Encode::BuildControls()
         PreviewBox->update();
     });
     middle->addWidget(PreviewBox, 1);
-    middle->addWidget(ScrollBar1);
+    middle->addWidget(ScrollBarPreview);
     layout->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -138,10 +138,10 @@ void TAA_Encode::BuildControls()
     ButtonImport->setDefault(true);
     layout->addLayout(bottom);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(true);
-    layout->addWidget(StatusBar1);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar->setSizeGripEnabled(true);
+    layout->addWidget(StatusBar);
 }
 
 void TAA_Encode::FillCodePages()
@@ -169,8 +169,8 @@ void TAA_Encode::ApplyTexts()
     ButtonAbort->setText(Text("ButtonAbort"));
     ButtonImportAll->setText(Text("ButtonImportAll"));
     QFont arial(QStringLiteral("Arial"));
-    StatusBar1->setFont(arial);
-    StatusBar1->showMessage(Text("TextCaption"));
+    StatusBar->setFont(arial);
+    StatusBar->showMessage(Text("TextCaption"));
 }
 
 // ---- LumImportDialog --------------------------------------------------------------
@@ -261,10 +261,10 @@ void TAA_Encode::SyncScrollBar()
     // The estimate grows as lines are indexed; the bar follows it.
     const int64_t highest = std::max<int64_t>(0, preview_.ScrollRange() - ViewHeight());
     syncing_ = true;
-    ScrollBar1->setRange(0, int(std::min<int64_t>(highest, INT_MAX)));
-    ScrollBar1->setSingleStep(preview_.LineHeight());
-    ScrollBar1->setPageStep(std::max(1, ViewHeight()));
-    ScrollBar1->setValue(int(std::min<int64_t>(preview_.ScrollPosition(), INT_MAX)));
+    ScrollBarPreview->setRange(0, int(std::min<int64_t>(highest, INT_MAX)));
+    ScrollBarPreview->setSingleStep(preview_.LineHeight());
+    ScrollBarPreview->setPageStep(std::max(1, ViewHeight()));
+    ScrollBarPreview->setValue(int(std::min<int64_t>(preview_.ScrollPosition(), INT_MAX)));
     syncing_ = false;
 }
 

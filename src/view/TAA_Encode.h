@@ -61,7 +61,7 @@ public:
 
     QLabel* LabelFileName = nullptr;
     TLumEncode* PreviewBox = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
+    QScrollBar* ScrollBarPreview = nullptr;
     QLabel* LabelCodepage = nullptr;
     QComboBox* ComboBoxCodepage = nullptr;
     QCheckBox* CheckBoxPreformated = nullptr;
@@ -70,7 +70,7 @@ public:
     QPushButton* ButtonDoNotImport = nullptr;
     QPushButton* ButtonAbort = nullptr;
     QPushButton* ButtonImportAll = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    QStatusBar* StatusBar = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

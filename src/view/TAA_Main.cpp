@@ -85,72 +85,73 @@ void TAA_Main::BuildControls()
     PanelOptions->setFrameStyle(QFrame::Panel | QFrame::Raised);
     PanelOptions->setLineWidth(1);
     PanelOptions->setAutoFillBackground(true);
-    PopupMenu1 = new TLumPopupMenu(this, this);
+    PopupMenu = new TLumPopupMenu(this, this);
     Percent = new TAA_Percent(language_, this);
 }
 
 void TAA_Main::BuildToolBar()
 {
-    ToolBar1 = new TLumToolBar(this);
-    ToolButton1 = ToolBar1->AddButton(QStringLiteral("ToolButton1"), false);
-    ToolButtonScroll = ToolBar1->AddButton(QStringLiteral("ToolButtonScroll"), true);
-    ToolButtonOrig = ToolBar1->AddButton(QStringLiteral("ToolButtonOrig"), true);
-    ToolButton3 = ToolBar1->AddButton(QStringLiteral("ToolButton3"), true);
-    ToolButton2 = ToolBar1->AddButton(QStringLiteral("ToolButton2"), false);
-    ToolButton4 = ToolBar1->AddButton(QStringLiteral("ToolButton4"), false);
+    ToolBar = new TLumToolBar(this);
+    ToolButtonOpenBook = ToolBar->AddButton(QStringLiteral("ToolButton1"), false);
+    ToolButtonScroll = ToolBar->AddButton(QStringLiteral("ToolButtonScroll"), true);
+    ToolButtonOrig = ToolBar->AddButton(QStringLiteral("ToolButtonOrig"), true);
+    ToolButtonOptions = ToolBar->AddButton(QStringLiteral("ToolButton3"), true);
+    ToolButtonAddBookmark = ToolBar->AddButton(QStringLiteral("ToolButton2"), false);
+    ToolButtonBookmarks = ToolBar->AddButton(QStringLiteral("ToolButton4"), false);
     PaintBoxToolBarFloat = new TLumPaintBox;
     PaintBoxToolBarFloat->setObjectName(QStringLiteral("PaintBoxToolBarFloat"));
-    ToolBar1->AddItem(PaintBoxToolBarFloat, 0);
+    ToolBar->AddItem(PaintBoxToolBarFloat, 0);
     PaintBoxToolBarGauge = new TLumPaintBox;
     PaintBoxToolBarGauge->setObjectName(QStringLiteral("PaintBoxToolBarGauge"));
-    ToolBar1->AddItem(PaintBoxToolBarGauge, 228);
-    ToolButton6 = ToolBar1->AddButton(QStringLiteral("ToolButton6"), false);
-    ToolButton5 = ToolBar1->AddButton(QStringLiteral("ToolButton5"), false);
-    ToolButtonExit = ToolBar1->AddButton(QStringLiteral("ToolButtonExit"), false);
+    ToolBar->AddItem(PaintBoxToolBarGauge, 228);
+    ToolButtonMinimize = ToolBar->AddButton(QStringLiteral("ToolButton6"), false);
+    ToolButtonFullScreen = ToolBar->AddButton(QStringLiteral("ToolButton5"), false);
+    ToolButtonExit = ToolBar->AddButton(QStringLiteral("ToolButtonExit"), false);
     // The bookmarks window comes later; its button stays in place,
     // disabled, until then. "Open the Book" is enabled once the library
     // window is bound (OpenFileClick).
-    ToolButton4->setEnabled(false);
+    ToolButtonBookmarks->setEnabled(false);
 }
 
 void TAA_Main::FormCreate(Setup& setup)
 {
-    // Step 1: the flags are set by their initialisers; the program-wide
-    // handlers and the hint window.
+    // Program-wide handlers and the hint window (the flags already hold
+    // their initial values).
     BindApplicationEvents();
-    // Steps 2 and 3: the title; the language list starts at "English".
+    // Window title; the language list starts at "English".
     setWindowTitle(TitleText());
-    // Step 4: the configuration; the popup menu takes its keys from the
-    // shortcut table as the load ends.
+    // Global.cfg: the popup menu takes its keys from the shortcut table as
+    // the load ends.
     configuration_->Shortcuts().OnMenuShortcuts = [this](const MenuShortcutKeys& keys) {
-        PopupMenu1->ApplyShortcuts(keys);
+        PopupMenu->ApplyShortcuts(keys);
     };
     configuration_->Load();
-    // Step 5: the code pages of the import preview.
+    // Code page list of the import preview (advances the splash bar).
     BuildCodePages(setup.codePageProgress);
-    // Step 6: the pictures, at this screen's density.
+    // Tool button pictures, at this screen's density.
     pictures_.SetPixelRatio(devicePixelRatioF());
     const std::pair<QToolButton*, int> buttons[] = {
-        {ToolButton1, LumPictures::OpenBook}, {ToolButtonScroll, LumPictures::AutoScroll},
-        {ToolButtonOrig, LumPictures::TextFormatting}, {ToolButton3, LumPictures::Options},
-        {ToolButton2, LumPictures::AddBookmark}, {ToolButton4, LumPictures::Bookmarks},
-        {ToolButton6, LumPictures::Minimize}, {ToolButton5, LumPictures::FullScreen},
+        {ToolButtonOpenBook, LumPictures::OpenBook}, {ToolButtonScroll, LumPictures::AutoScroll},
+        {ToolButtonOrig, LumPictures::TextFormatting}, {ToolButtonOptions, LumPictures::Options},
+        {ToolButtonAddBookmark, LumPictures::AddBookmark}, {ToolButtonBookmarks, LumPictures::Bookmarks},
+        {ToolButtonMinimize, LumPictures::Minimize}, {ToolButtonFullScreen, LumPictures::FullScreen},
         {ToolButtonExit, LumPictures::Exit},
     };
     for (const auto& [button, image] : buttons)
         button->setIcon(QIcon(pictures_.Tool(image)));
-    // Step 7: the options panel at the bottom, hidden; the bounds to come
-    // back to from full screen.
+    // Options panel at the bottom, hidden; the bounds to come back to from
+    // full screen.
     optionsPanelHeight_ = kOptionsPanelDesignHeight;
     optionsPanelShown_ = 0;
     savedBounds_ = geometry();
-    // Steps 8 and 9: the reading surface with the popup menu and the
-    // reading controller's handlers.
+    // Reading surface with the popup menu, and the reading controller
+    // behind it.
     Surface = new TLumScroll(PanelMain);
     Surface->setObjectName(QStringLiteral("LumScroll"));
     reading_ = std::make_unique<LumReadingView>(options_, configuration_->Shortcuts(), *Surface, setup.clock,
         setup.pump);
-    // Step 10: the option events.
+    // Option events, commands, the tool bar's painted areas, the texts and
+    // the interface timer of the clock, gauge and title scroller.
     BindOptionEvents();
     BindCommands();
     BindToolBarAreas();
@@ -201,8 +202,8 @@ void TAA_Main::BindApplicationEvents()
 
 void TAA_Main::LayoutChildren()
 {
-    const int top = ToolBar1->isHidden() ? 0 : TLumToolBar::kHeight;
-    ToolBar1->setGeometry(0, 0, width(), TLumToolBar::kHeight);
+    const int top = ToolBar->isHidden() ? 0 : TLumToolBar::kHeight;
+    ToolBar->setGeometry(0, 0, width(), TLumToolBar::kHeight);
     PanelMain->setGeometry(0, top, width(), height() - top);
     if (Surface != nullptr)
         Surface->setGeometry(PanelMain->rect());

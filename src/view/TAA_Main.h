@@ -1,6 +1,6 @@
 #pragma once
 // The main window. It frames the reading surface: the tool bar across the
-// top (ToolBar1, with the title scroller and the gauge), the main panel
+// top (ToolBar, with the title scroller and the gauge), the main panel
 // holding the reading surface below it, the options panel over the bottom
 // edge when asked for, and one owner-drawn popup menu. It owns the live
 // options, the configuration read from Global.cfg, the code page list of
@@ -76,21 +76,21 @@ public:
     ~TAA_Main() override;
 
     // ---- Controls ----
-    TLumToolBar* ToolBar1 = nullptr;
-    QToolButton* ToolButton1 = nullptr;
+    TLumToolBar* ToolBar = nullptr;
+    QToolButton* ToolButtonOpenBook = nullptr;
     QToolButton* ToolButtonScroll = nullptr;
     QToolButton* ToolButtonOrig = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton4 = nullptr;
+    QToolButton* ToolButtonOptions = nullptr;
+    QToolButton* ToolButtonAddBookmark = nullptr;
+    QToolButton* ToolButtonBookmarks = nullptr;
     TLumPaintBox* PaintBoxToolBarFloat = nullptr;
     TLumPaintBox* PaintBoxToolBarGauge = nullptr;
-    QToolButton* ToolButton6 = nullptr;
-    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButtonMinimize = nullptr;
+    QToolButton* ToolButtonFullScreen = nullptr;
     QToolButton* ToolButtonExit = nullptr;
     QWidget* PanelMain = nullptr;
     QFrame* PanelOptions = nullptr;
-    TLumPopupMenu* PopupMenu1 = nullptr;
+    TLumPopupMenu* PopupMenu = nullptr;
     TLumScroll* Surface = nullptr;
     TAA_Percent* Percent = nullptr;
     QTimer TimerTime;
@@ -125,7 +125,7 @@ public:
     void ToggleOptionsPanel();
     void FasterScroll();
     void SlowerScroll();
-    void Fullscreen1Click();
+    void FullScreenClick();
     // The "Open the Book" command: hands over to the library window through
     // OnOpenLibrary; without it the command does nothing.
     void OpenFileClick();

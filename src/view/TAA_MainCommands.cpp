@@ -79,7 +79,7 @@ void TAA_Main::OnLayoutChange()
 void TAA_Main::SyncToolButtons()
 {
     // "Open the Book" works once a library window is bound to it.
-    ToolButton1->setEnabled(bool(OnOpenLibrary));
+    ToolButtonOpenBook->setEnabled(bool(OnOpenLibrary));
     ToolButtonScroll->setChecked(reading_->AutoScrollOn());
     ToolButtonOrig->setChecked(options_.Formatting() == TextFormatting::Original);
     ApplyToolHints();
@@ -89,7 +89,7 @@ void TAA_Main::SyncToolButtons()
 
 void TAA_Main::ApplyTexts()
 {
-    PopupMenu1->ApplyTexts(language_);
+    PopupMenu->ApplyTexts(language_);
     ApplyToolHints();
     PaintBoxToolBarFloat->update();
     PaintBoxToolBarGauge->update();
@@ -99,8 +99,8 @@ void TAA_Main::ApplyToolHints()
 {
     // Tool-button hints are off while auto scroll runs.
     const bool on = !reading_->AutoScrollOn();
-    for (QToolButton* button : {ToolButton1, ToolButtonScroll, ToolButtonOrig, ToolButton3, ToolButton2,
-             ToolButton4, ToolButton6, ToolButton5, ToolButtonExit}) {
+    for (QToolButton* button : {ToolButtonOpenBook, ToolButtonScroll, ToolButtonOrig, ToolButtonOptions, ToolButtonAddBookmark,
+             ToolButtonBookmarks, ToolButtonMinimize, ToolButtonFullScreen, ToolButtonExit}) {
         const std::string key = button->objectName().toStdString() + ".Hint";
         button->setToolTip(on ? Text(key.c_str()) : QString());
     }
@@ -132,24 +132,24 @@ void TAA_Main::changeEvent(QEvent* event)
 
 void TAA_Main::BindCommands()
 {
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { OpenFileClick(); });
+    connect(ToolButtonOpenBook, &QToolButton::clicked, this, [this] { OpenFileClick(); });
     connect(ToolButtonScroll, &QToolButton::clicked, this, [this] { ScrollClick(); });
     connect(ToolButtonOrig, &QToolButton::clicked, this, [this] { ToolButtonOrigClick(); });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { OptionsClick(); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { reading_->AddBookmarkHere(); });
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { showMinimized(); });
-    connect(ToolButton5, &QToolButton::clicked, this, [this] { Fullscreen1Click(); });
+    connect(ToolButtonOptions, &QToolButton::clicked, this, [this] { OptionsClick(); });
+    connect(ToolButtonAddBookmark, &QToolButton::clicked, this, [this] { reading_->AddBookmarkHere(); });
+    connect(ToolButtonMinimize, &QToolButton::clicked, this, [this] { showMinimized(); });
+    connect(ToolButtonFullScreen, &QToolButton::clicked, this, [this] { FullScreenClick(); });
     connect(ToolButtonExit, &QToolButton::clicked, this, [this] { close(); });
 
     using E = TLumPopupMenu::Entry;
     const auto on = [this](E entry, auto handler) {
-        connect(PopupMenu1->Action(entry), &QAction::triggered, this, handler);
+        connect(PopupMenu->Action(entry), &QAction::triggered, this, handler);
     };
     on(E::ScrollChange, [this] { reading_->ToggleAutoScroll(); });
     on(E::ConstantVariableSpeed, [this] { reading_->FlipPriority(); });
     on(E::Faster, [this] { FasterScroll(); });
     on(E::Slower, [this] { SlowerScroll(); });
-    on(E::FullScreen, [this] { Fullscreen1Click(); });
+    on(E::FullScreen, [this] { FullScreenClick(); });
     on(E::Options, [this] { ToggleOptionsPanel(); });
     on(E::CloseApplication, [this] { close(); });
     on(E::Help, [this] { OpenHelp(); });
@@ -157,7 +157,7 @@ void TAA_Main::BindCommands()
     for (QWidget* owner : {static_cast<QWidget*>(Surface), static_cast<QWidget*>(PanelOptions)}) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(owner, &QWidget::customContextMenuRequested, this,
-            [this, owner](const QPoint& pos) { PopupMenu1->popup(owner->mapToGlobal(pos)); });
+            [this, owner](const QPoint& pos) { PopupMenu->popup(owner->mapToGlobal(pos)); });
     }
 }
 
@@ -201,14 +201,14 @@ bool TAA_Main::OptionsPanelOpen() const
 
 void TAA_Main::OptionsClick()
 {
-    optionsPanelShown_ = ToolButton3->isChecked() ? optionsPanelHeight_ : 0;
+    optionsPanelShown_ = ToolButtonOptions->isChecked() ? optionsPanelHeight_ : 0;
     LayoutChildren();
     Surface->setFocus();
 }
 
 void TAA_Main::ToggleOptionsPanel()
 {
-    ToolButton3->setChecked(!ToolButton3->isChecked());
+    ToolButtonOptions->setChecked(!ToolButtonOptions->isChecked());
     OptionsClick();
 }
 
@@ -221,12 +221,12 @@ void TAA_Main::RestorePlacement()
     const WindowPlacement place = RestoreWindowPlacement(configuration_->placement, area.width(), area.height());
     setGeometry(place.left, place.top, place.width, place.height);
     if (place.mode == WindowMode::FullScreen && !fullScreen_)
-        Fullscreen1Click();
+        FullScreenClick();
     else if (place.mode == WindowMode::Maximized)
         showMaximized();
 }
 
-void TAA_Main::Fullscreen1Click()
+void TAA_Main::FullScreenClick()
 {
     options_.SetPanelGuard(true);
     if (!fullScreen_) {
@@ -321,7 +321,7 @@ void TAA_Main::ReadBookFacts(LumOpt* node)
 void TAA_Main::OpenHelp()
 {
     if (fullScreen_)
-        Fullscreen1Click();
+        FullScreenClick();
     const QString path = QString::fromStdU16String(DataFolder() + kHelpFileName);
     const QFileInfo file(path);
     QString failure;

@@ -193,7 +193,7 @@ void TAA_Main::RestCursor(double now)
             cursorHidden_ = true;
         }
         if (options_.HideToolBar()) {
-            ToolBar1->hide();
+            ToolBar->hide();
             LayoutChildren();
         }
         break;
@@ -202,8 +202,8 @@ void TAA_Main::RestCursor(double now)
             QGuiApplication::restoreOverrideCursor();
             cursorHidden_ = false;
         }
-        if (ToolBar1->isHidden()) {
-            ToolBar1->show();
+        if (ToolBar->isHidden()) {
+            ToolBar->show();
             LayoutChildren();
         }
         break;

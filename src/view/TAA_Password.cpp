@@ -37,12 +37,12 @@ TAA_Password::TAA_Password(LumInterfaceLanguage& language, QWidget* parent) : QD
     fileName_ = AddLabel("LabelFileName", valueLeft, kMargin + kRowHeight, valueWidth);
     enterPassword_ = AddLabel("LabelEnterPassword", kMargin, kMargin + 2 * kRowHeight + 4, kCaptionWidth);
 
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("Edit1"));
-    edit_->setGeometry(valueLeft, kMargin + 2 * kRowHeight + 4, valueWidth, kRowHeight);
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("Edit1"));
+    passwordEdit_->setGeometry(valueLeft, kMargin + 2 * kRowHeight + 4, valueWidth, kRowHeight);
     // The mask character is the asterisk whatever the style would choose.
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    edit_->setEchoMode(QLineEdit::Password);
+    passwordEdit_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
 
     const int boxTop = kMargin + 3 * kRowHeight + 10;
     showPassword_ = new QCheckBox(this);
@@ -90,8 +90,8 @@ bool TAA_Password::Ask(const QString& archive, const QString& member, QString& p
     SetElidedText(fileName_, member);
     if (exec() != QDialog::Accepted)
         return false;
-    password = edit_->text();
-    edit_->clear();
+    password = passwordEdit_->text();
+    passwordEdit_->clear();
     return true;
 }
 
@@ -105,13 +105,13 @@ void TAA_Password::SetElidedText(QLabel* label, const QString& text)
 
 void TAA_Password::ShowPasswordChange()
 {
-    edit_->setEchoMode(showPassword_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    passwordEdit_->setEchoMode(showPassword_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void TAA_Password::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    edit_->setFocus();
+    passwordEdit_->setFocus();
 }
 
 void TAA_Password::changeEvent(QEvent* event)

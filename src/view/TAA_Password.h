@@ -23,7 +23,7 @@ public:
     // for "Cancel" or a closed window, `password` then left alone.
     bool Ask(const QString& archive, const QString& member, QString& password);
 
-    QLineEdit* Edit() const { return edit_; }
+    QLineEdit* Edit() const { return passwordEdit_; }
     QCheckBox* ShowPasswordBox() const { return showPassword_; }
     QLabel* ShowPasswordLabel() const { return showPasswordLabel_; }
     QLabel* ArchiveLabel() const { return archive_; }
@@ -50,7 +50,7 @@ private:
     QLabel* fileNameCaption_ = nullptr;
     QLabel* fileName_ = nullptr;
     QLabel* enterPassword_ = nullptr;
-    QLineEdit* edit_ = nullptr;
+    QLineEdit* passwordEdit_ = nullptr;
     QCheckBox* showPassword_ = nullptr;
     QLabel* showPasswordLabel_ = nullptr;
     QPushButton* ok_ = nullptr;

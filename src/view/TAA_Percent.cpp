@@ -27,9 +27,9 @@ TAA_Percent::TAA_Percent(LumInterfaceLanguage& language, QWidget* parent) : QDia
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("LabelPercentCaption"));
     caption_->setGeometry(8, 10, 60, 20);
-    edit_ = new QLineEdit(QStringLiteral("0"), this);
-    edit_->setObjectName(QStringLiteral("Edit1"));
-    edit_->setGeometry(72, 8, 100, 22);
+    percentEdit_ = new QLineEdit(QStringLiteral("0"), this);
+    percentEdit_->setObjectName(QStringLiteral("Edit1"));
+    percentEdit_->setGeometry(72, 8, 100, 22);
     range_ = new QLabel(this);
     range_->setObjectName(QStringLiteral("LabelPercent"));
     range_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -47,8 +47,8 @@ TAA_Percent::TAA_Percent(LumInterfaceLanguage& language, QWidget* parent) : QDia
     }
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edit_, &QLineEdit::textChanged, this, [this] { EditChange(); });
-    connect(edit_, &QLineEdit::returnPressed, this, [this] { EditReturn(); });
+    connect(percentEdit_, &QLineEdit::textChanged, this, [this] { EditChange(); });
+    connect(percentEdit_, &QLineEdit::returnPressed, this, [this] { EditReturn(); });
     ApplyTexts();
     EditChange();
 }
@@ -70,13 +70,13 @@ void TAA_Percent::changeEvent(QEvent* event)
 
 void TAA_Percent::SetEditText(const QString& text)
 {
-    edit_->setText(text);
+    percentEdit_->setText(text);
     EditChange();
 }
 
 QString TAA_Percent::EditText() const
 {
-    return edit_->text();
+    return percentEdit_->text();
 }
 
 bool TAA_Percent::OkEnabled() const
@@ -108,13 +108,13 @@ void TAA_Percent::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
     range_->setText(RangeText());
     EditChange();
-    edit_->setFocus();
+    percentEdit_->setFocus();
     QDialog::showEvent(event);
 }
 
 void TAA_Percent::EditChange()
 {
-    percent_ = ReadPercent(edit_->text());
+    percent_ = ReadPercent(percentEdit_->text());
     ok_->setEnabled(percent_ >= 0 && percent_ <= 100);
 }
 

@@ -35,7 +35,7 @@ public:
     // The texts of the active language.
     void ApplyTexts();
 
-    QLineEdit* Edit() const { return edit_; }
+    QLineEdit* Edit() const { return percentEdit_; }
     QPushButton* OkButton() const { return ok_; }
 
 protected:
@@ -49,7 +49,7 @@ private:
     LumInterfaceLanguage& language_;
     QLabel* caption_ = nullptr;
     QLabel* range_ = nullptr;
-    QLineEdit* edit_ = nullptr;
+    QLineEdit* percentEdit_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     double percent_ = 0;

@@ -15,12 +15,12 @@ TAA_Progress::TAA_Progress(LumInterfaceLanguage& language, QWidget* parent)
 {
     setObjectName(QStringLiteral("AA_Progress"));
     setFixedSize(kClientWidth, kClientHeight);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(kBarLeft, kBarTop, kBarWidth, kBarHeight);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(1);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar->setGeometry(kBarLeft, kBarTop, kBarWidth, kBarHeight);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setMinimum(0);
+    ProgressBar->setMaximum(1);
     // The window never takes the focus from the window the operation runs
     // for.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -55,22 +55,22 @@ void TAA_Progress::Show(int64_t maximum, std::string_view captionKey)
     shift_ = 0;
     while ((maximum_ >> shift_) > kBarSteps)
         ++shift_;
-    ProgressBar1->setValue(0);
+    ProgressBar->setValue(0);
     // A zero maximum shows an empty bar (a zero range would make the bar
     // an animated busy indicator).
-    ProgressBar1->setMaximum(std::max(1, int(maximum_ >> shift_)));
+    ProgressBar->setMaximum(std::max(1, int(maximum_ >> shift_)));
     sincePump_.start();
     show();
     raise();
     repaint();
-    ProgressBar1->repaint();
+    ProgressBar->repaint();
 }
 
 void TAA_Progress::SetPosition(int64_t position)
 {
     const int64_t clamped = std::clamp<int64_t>(position, 0, maximum_);
-    ProgressBar1->setValue(int(clamped >> shift_));
-    ProgressBar1->repaint();
+    ProgressBar->setValue(int(clamped >> shift_));
+    ProgressBar->repaint();
     if (pump_ && sincePump_.elapsed() >= kPumpIntervalMs) {
         sincePump_.restart();
         pump_();
@@ -84,10 +84,10 @@ void TAA_Progress::Hide()
 
 int TAA_Progress::BarValue() const
 {
-    return ProgressBar1->value();
+    return ProgressBar->value();
 }
 
 int TAA_Progress::BarMaximum() const
 {
-    return ProgressBar1->maximum();
+    return ProgressBar->maximum();
 }

@@ -45,7 +45,7 @@ public:
     void SetPosition(int64_t position) override;
     void Hide() override;
 
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar = nullptr;
     const QString& Caption() const { return caption_; }
     // The bar's position and maximum as shown (after scaling).
     int BarValue() const;

@@ -180,7 +180,7 @@ TEST_P(ArchiveFixture, ListsAndExtractsAsTheManifestSays)
             continue;
         }
         ASSERT_TRUE(WideFileExists(path)) << m.name;
-        EXPECT_EQ(WideExtractFilePath(path), WithTrailingBackslash(dir.Wide()));
+        EXPECT_EQ(WideExtractFilePath(path), WithTrailingSeparator(dir.Wide()));
         EXPECT_EQ(ReadAllBytes(ToUtf8(path)), ReadAllBytes(fixtures / "archives" / "originals" / m.original)) << m.name;
         WideDeleteFile(path);
     }

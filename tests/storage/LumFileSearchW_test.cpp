@@ -54,7 +54,6 @@ TEST(LumFileSearchW, NothingMatchingLeavesTheSearchClosed)
     LumFileSearchW search;
     EXPECT_FALSE(search.FindFirstEntry(dir.Wide(), u"*.book", false));
     EXPECT_FALSE(search.Active());
-    EXPECT_FALSE(search.NotImplemented());
     EXPECT_FALSE(search.FindNextEntry());
     EXPECT_FALSE(search.FindFirstEntry(dir.File("missing"), u"*", false));
     EXPECT_FALSE(search.FindNextEntry());

@@ -153,7 +153,7 @@ TEST(WidePath, NameHelpersAndForceDirectories)
     EXPECT_EQ(WideExtractFileExt(u"a/c.tar.gz"), u".gz");
     EXPECT_EQ(WideChangeFileExt(u"a/b.txt", u".book"), u"a/b.book");
     EXPECT_EQ(WideChangeFileExt(u"a.x/b", u".book"), u"a.x/b");
-    EXPECT_EQ(WithTrailingBackslash(u""), u"/");
+    EXPECT_EQ(WithTrailingSeparator(u""), u"/");
     TempDir dir;
     const std::u16string deep = dir.Wide() + u"/p/q/r/";
     EXPECT_TRUE(WideForceDirectories(deep));

@@ -187,12 +187,12 @@ void TAA_EncodeTest::EndIndexesTheWholeText()
     QVERIFY(dialog.Preview().FullyIndexed());
     const int lineHeight = dialog.Preview().LineHeight();
     QCOMPARE(dialog.Preview().ScrollRange(), int64_t(3000) * lineHeight);
-    QCOMPARE(dialog.ScrollBar1->maximum(), 3000 * lineHeight - dialog.PreviewBox->height());
-    QCOMPARE(dialog.ScrollBar1->value(), dialog.ScrollBar1->maximum());
+    QCOMPARE(dialog.ScrollBarPreview->maximum(), 3000 * lineHeight - dialog.PreviewBox->height());
+    QCOMPARE(dialog.ScrollBarPreview->value(), dialog.ScrollBarPreview->maximum());
     QTest::keyClick(dialog.PreviewBox, Qt::Key_Home);
-    QCOMPARE(dialog.ScrollBar1->value(), 0);
+    QCOMPARE(dialog.ScrollBarPreview->value(), 0);
     QTest::keyClick(dialog.PreviewBox, Qt::Key_Down);
-    QCOMPARE(dialog.ScrollBar1->value(), lineHeight);
+    QCOMPARE(dialog.ScrollBarPreview->value(), lineHeight);
     dialog.hide();
 }
 

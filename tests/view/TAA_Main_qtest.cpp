@@ -114,7 +114,7 @@ private slots:
             QVERIFY(ShowRunAndClose(main, [&] {
                 // Without a configuration the first window shows full screen.
                 QVERIFY(main.FullScreenMode());
-                main.Fullscreen1Click();
+                main.FullScreenClick();
                 QVERIFY(!main.FullScreenMode());
                 main.setGeometry(20, 30, 700, 600);
             }));
@@ -203,14 +203,14 @@ private slots:
         int calls = 0;
         QVERIFY(ShowRunAndClose(main, [&] {
             // Nothing is bound: the button cannot be pressed.
-            QVERIFY(!main.ToolButton1->isEnabled());
+            QVERIFY(!main.ToolButtonOpenBook->isEnabled());
         }));
         TAA_Main bound;
         bound.OnOpenLibrary = [&] { ++calls; };
         QVERIFY(ShowRunAndClose(bound, [&] {
             const int atStart = calls;
-            QVERIFY(bound.ToolButton1->isEnabled());
-            bound.ToolButton1->click();
+            QVERIFY(bound.ToolButtonOpenBook->isEnabled());
+            bound.ToolButtonOpenBook->click();
             QCOMPARE(calls, atStart + 1);
         }));
     }
@@ -262,16 +262,16 @@ private slots:
         main.resize(800, 700);
         QVERIFY(!main.OptionsPanelOpen());
         main.ToggleOptionsPanel();
-        QVERIFY(main.ToolButton3->isChecked());
+        QVERIFY(main.ToolButtonOptions->isChecked());
         QVERIFY(main.OptionsPanelOpen());
         // The panel sits at the left end of the bottom edge over the
         // reading surface, which keeps its size.
         QCOMPARE(main.PanelOptions->geometry(),
             QRect(0, 700 - TAA_Main::kOptionsPanelDesignHeight, TAA_Main::kOptionsPanelWidth,
                 TAA_Main::kOptionsPanelDesignHeight));
-        QCOMPARE(main.PanelMain->height(), 700 - main.ToolBar1->height());
+        QCOMPARE(main.PanelMain->height(), 700 - main.ToolBar->height());
         main.ToggleOptionsPanel();
-        QVERIFY(!main.ToolButton3->isChecked());
+        QVERIFY(!main.ToolButtonOptions->isChecked());
         QVERIFY(!main.OptionsPanelOpen());
         QVERIFY(main.PanelOptions->isHidden());
     }
@@ -296,8 +296,8 @@ private slots:
             {E::Help, "Help", "F1"},
         };
         for (const Row& row : factory) {
-            QCOMPARE(main.PopupMenu1->Action(row.entry)->text(), QString::fromLatin1(row.text));
-            QCOMPARE(main.PopupMenu1->KeyText(row.entry), QString::fromLatin1(row.key));
+            QCOMPARE(main.PopupMenu->Action(row.entry)->text(), QString::fromLatin1(row.text));
+            QCOMPARE(main.PopupMenu->KeyText(row.entry), QString::fromLatin1(row.key));
         }
 
         // A changed table reaches the menu; a cleared key leaves no text.
@@ -306,12 +306,12 @@ private slots:
         keys[4][0] = 0;
         main.Configuration().Shortcuts().SetKeys(keys);
         main.Configuration().Shortcuts().ApplyMenuShortcuts();
-        QCOMPARE(main.PopupMenu1->KeyText(E::ScrollChange), QStringLiteral("F5"));
-        QCOMPARE(main.PopupMenu1->KeyText(E::FullScreen), QString());
-        QCOMPARE(main.PopupMenu1->KeyText(E::Help), QStringLiteral("F1"));
+        QCOMPARE(main.PopupMenu->KeyText(E::ScrollChange), QStringLiteral("F5"));
+        QCOMPARE(main.PopupMenu->KeyText(E::FullScreen), QString());
+        QCOMPARE(main.PopupMenu->KeyText(E::Help), QStringLiteral("F1"));
 
         // The widest entry sets the width: text, a space, the key, 15 more.
-        const QFontMetrics metrics(main.PopupMenu1->font());
+        const QFontMetrics metrics(main.PopupMenu->font());
         const QSize size = TLumPopupMenu::MeasureItem(metrics, QStringLiteral("Auto Scroll Start/Stop"), "F5");
         QCOMPARE(size.width(), metrics.size(Qt::TextSingleLine, QStringLiteral("Auto Scroll Start/Stop F5")).width() + 15);
     }
@@ -320,7 +320,7 @@ private slots:
     {
         TAA_Main main;
         LumInterfaceLanguage& language = main.Language();
-        const QString englishEntry = main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->text();
+        const QString englishEntry = main.PopupMenu->Action(TLumPopupMenu::ScrollChange)->text();
         const QString englishHint = main.ToolButtonScroll->toolTip();
         QCOMPARE(englishHint, QStringLiteral("Scroll text automatically"));
         language.SelectEntry(1);
@@ -328,12 +328,12 @@ private slots:
         const QString germanEntry = QString::fromStdU16String(language.LookupText("TAA_Main", "Menu_00"));
         const QString germanHint = QString::fromStdU16String(language.LookupText("TAA_Main", "ToolButtonScroll.Hint"));
         QVERIFY(germanEntry != englishEntry);
-        QCOMPARE(main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->text(), germanEntry);
+        QCOMPARE(main.PopupMenu->Action(TLumPopupMenu::ScrollChange)->text(), germanEntry);
         QCOMPARE(main.ToolButtonScroll->toolTip(), germanHint);
         QCOMPARE(main.Percent->windowTitle(), QString::fromStdU16String(language.LookupText("TAA_Percent", "TextCaption")));
         language.SelectEntry(0);
         main.SwitchLanguage();
-        QCOMPARE(main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->text(), englishEntry);
+        QCOMPARE(main.PopupMenu->Action(TLumPopupMenu::ScrollChange)->text(), englishEntry);
         QCOMPARE(main.ToolButtonScroll->toolTip(), englishHint);
     }
 
@@ -404,7 +404,7 @@ private slots:
             main.ToolButtonScroll->click();
             QVERIFY(main.Reading().AutoScrollOn());
             QVERIFY(main.ToolButtonScroll->isChecked());
-            main.PopupMenu1->Action(TLumPopupMenu::ScrollChange)->trigger();
+            main.PopupMenu->Action(TLumPopupMenu::ScrollChange)->trigger();
             QVERIFY(!main.Reading().AutoScrollOn());
             QVERIFY(!main.ToolButtonScroll->isChecked());
         }));

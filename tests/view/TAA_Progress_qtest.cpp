@@ -52,7 +52,7 @@ void TAA_ProgressTest::ZeroMaximumShowsAnEmptyBar()
     TAA_Progress window(language);
     window.Show(0, "Saving");
     // Not the busy indicator a zero range would make.
-    QVERIFY(window.ProgressBar1->maximum() > window.ProgressBar1->minimum());
+    QVERIFY(window.ProgressBar->maximum() > window.ProgressBar->minimum());
     QCOMPARE(window.BarValue(), 0);
     window.Hide();
     QVERIFY(!window.isVisible());

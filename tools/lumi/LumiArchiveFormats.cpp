@@ -34,7 +34,7 @@ int ExtractZip(ZipUnpacker& zip, const std::u16string& folder)
     for (int index = 0; index < zip.Count(); ++index) {
         if ((zip.ExternalFileAttributes(index) & ZipUnpacker::kDirectoryAttribute) != 0)
             continue;
-        const std::u16string path = WithTrailingBackslash(folder) + zip.Filename(index);
+        const std::u16string path = WithTrailingSeparator(folder) + zip.Filename(index);
         zip.SetSelected(index, true);
         if (!zip.Filename(index).empty() && zip.UnZipSelected() == 1) {
             std::printf("%s\n", ToUtf8(path).c_str());
