@@ -208,7 +208,7 @@ void TAA_EncodeTest::LabelTogglesEveryLineParagraph()
     QVERIFY(dialog.EveryLineParagraph());
     QTest::mouseClick(dialog.LabelPreformated, Qt::LeftButton);
     QVERIFY(!dialog.EveryLineParagraph());
-    QCOMPARE(dialog.LabelPreformated->text(), QStringLiteral("Every line - new paragraph"));
+    QCOMPARE(dialog.LabelPreformated->text(), QStringLiteral("Every line is a new paragraph"));
     dialog.hide();
 }
 
