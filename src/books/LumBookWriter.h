@@ -20,7 +20,7 @@ enum class LumWriteResult {
 };
 
 struct LumWriteRequest {
-    // Every source line starts a paragraph ("Every line - new paragraph").
+    // Every source line starts a paragraph ("Every line is a new paragraph").
     bool everyLineParagraph = false;
     std::u16string bookPath;
     // Size of the source file as the user knows it (RecSourceSize; -1 when

@@ -45,7 +45,7 @@ public:
     // names (-1 or -2), or 0 when there is none.
     int ByteOrderMarkCodePage() const;
 
-    // The "Every line - new paragraph" box.
+    // The "Every line is a new paragraph" box.
     bool EveryLineParagraph() const { return everyLineParagraph_; }
     void SetEveryLineParagraph(bool ticked) { everyLineParagraph_ = ticked; }
 

@@ -21,7 +21,7 @@ struct LumLineScan {
 class LumLineScanner {
 public:
     // Reads the whole source from position 0. The preformatted state
-    // starts as given ("Every line - new paragraph"). Progress is set to
+    // starts as given ("Every line is a new paragraph"). Progress is set to
     // the source position after each line.
     static LumLineScan Scan(LumCharSource& source, bool preformatted, LumProgress* progress);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// "Reset All Settings by Default": every option back to its built-in value
+// "Reset All Settings to Defaults": every option back to its built-in value
 // (not to the values read from Global.cfg) and the factory keys back in the
 // shortcut table, with one release of the collected events.
 class LumOptions;

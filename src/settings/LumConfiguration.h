@@ -97,11 +97,11 @@ public:
     // ---- Applying ----
     // The defaults into the live options, every field, at the first showing.
     void ApplyDefaults();
-    // After a book was opened: its Font Width and Text Formating records
+    // After a book was opened: its Font Width and Text Formatting records
     // (else the defaults). `readTitle` runs inside the update bracket for
     // the title display. The node may be null.
     void ApplyBookOptions(LumOpt* bookNode, const std::function<void()>& readTitle = {});
-    // "Reset All Settings by Default".
+    // "Reset All Settings to Defaults".
     void ResetToFactory();
 
     // ---- Saving ----

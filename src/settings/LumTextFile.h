@@ -4,7 +4,7 @@
 //
 //   # A comment line.
 //   [TAA_Main]
-//   Err00 = The is not the Lumiscriptorium file
+//   Err00 = This is not a Lumiscriptorium book file
 //   Author = Author:\s
 //
 // The parser is strict on purpose: a translation that is subtly broken

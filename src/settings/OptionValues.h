@@ -16,10 +16,10 @@
 // numeric values index FamilyOptions arrays.
 enum class FontFamily : uint8_t { Proportional = 0, FixedWidth = 1 };
 
-// "Text Formating": 0 "Full", 1 "Full+Hyphen", 2 "Original".
+// "Text Formatting": 0 "Full", 1 "Full+Hyphen", 2 "Original".
 enum class TextFormatting : uint8_t { Full = 0, FullHyphen = 1, Original = 2 };
 
-// "Alingment": 0 Full, 1 Left, 2 Center.
+// "Alignment": 0 Full, 1 Left, 2 Center.
 enum class Alignment : uint8_t { Full = 0, Left = 1, Center = 2 };
 
 // "Automatical": the kind of automatic motion.

@@ -134,7 +134,7 @@ public:
     // The reading position the title scroller feeds the speed meter with.
     uint32_t ReadingPosition() const;
     void CopySelection();
-    // The "Change Text Formating" button: down switches to "Original" with
+    // The "Change Text Formatting" button: down switches to "Original" with
     // the fixed-width font, up restores the remembered formatting with the
     // proportional font.
     void ChangeTextFormatting(bool down);

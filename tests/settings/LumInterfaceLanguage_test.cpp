@@ -47,7 +47,7 @@ TEST(LumInterfaceLanguage, ChoosingFrenchActivatesLanguageFourAndKeepsTheEntry)
     EXPECT_EQ(language.SelectedEntry(), 2);  // what record 0x0009 stores
     EXPECT_EQ(language.LookupText("TAA_Main", "ResetDefault"),
               *LumTextTable::Embedded().Find(LumTextTable::kFrench, "TAA_Main", "ResetDefault"));
-    EXPECT_NE(language.LookupText("TAA_Main", "ResetDefault"), u"Reset All Settings by Default");
+    EXPECT_NE(language.LookupText("TAA_Main", "ResetDefault"), u"Reset All Settings to Defaults");
 
     language.SelectEntry(9);  // not a list entry: ignored
     language.Switch();
@@ -86,7 +86,7 @@ TEST(LumInterfaceLanguage, CharsetBecomesEastEuropeanAtTheFirstSwitchAndStays)
     language.Switch();
     EXPECT_EQ(language.ActiveLanguage(), LumTextTable::kEnglish);
     EXPECT_EQ(language.InterfaceCharset(), LumInterfaceLanguage::kEastEuropeCharset);
-    EXPECT_EQ(language.LookupText("TAA_Main", "ResetDefault"), u"Reset All Settings by Default");
+    EXPECT_EQ(language.LookupText("TAA_Main", "ResetDefault"), u"Reset All Settings to Defaults");
 }
 
 TEST(LumInterfaceLanguage, UnknownKeysShowThemselves)

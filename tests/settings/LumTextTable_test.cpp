@@ -85,36 +85,36 @@ TEST(LumTextTableEmbedded, EveryWindowHasTheKeysItsCodeAsksFor)
             EXPECT_NE(table.Find(LumTextTable::kEnglish, window, key), nullptr) << window << " " << key;
 }
 
-TEST(LumTextTableEmbedded, EnglishTextsAreTheDesignTextsExactly)
+TEST(LumTextTableEmbedded, EnglishTextsReadAsWrittenWithTheirEndBlanks)
 {
     struct Case {
         const char* window;
         const char* key;
         std::u16string english;
     };
-    // Misspellings and blanks at the ends are part of the design texts; the
-    // code appends names and numbers directly to several of them.
+    // Blanks at the ends survive the escapes: the code appends names and
+    // numbers directly to several of these texts.
     const std::vector<Case> cases = {
-        {"TAA_Main", "Err00", u"The is not the Lumiscriptorium file"},
-        {"TAA_Main", "Err01", u"The is book is corrupted"},
+        {"TAA_Main", "Err00", u"This is not a Lumiscriptorium book file"},
+        {"TAA_Main", "Err01", u"This book is corrupted"},
         {"TAA_Main", "Author", u"Author: "},
         {"TAA_Main", "FileSize", u"File Size: "},
         {"TAA_Main", "TextConvert", u"Converting file ..."},
         {"TAA_Main", "Menu_01", u"Quality / Speed"},
-        {"TAA_Main", "ResetDefault", u"Reset All Settings by Default"},
+        {"TAA_Main", "ResetDefault", u"Reset All Settings to Defaults"},
         {"TAA_Main", "AlarmClock", u"Alarm - "},
-        {"TAA_Main", "RadioGroupAlign", u"Alingment"},
+        {"TAA_Main", "RadioGroupAlign", u"Alignment"},
         {"TAA_Main", "RadioGroupAntialiasing.Items", u"None,\"2x2 (4 samples)\",\"3x3 (9 samples)\",\"4x4 (16 samples)\""},
-        {"TAA_Main", "ToolButtonOrig.Hint", u"Change Text Formating"},
-        {"TAA_Browse", "Text03", u"Error during file convertion "},
-        {"TAA_Browse", "Text08", u"Choose files in archive for unpacking - "},
-        {"TAA_Bookmarks", "ToolButtonDeleteAll.Hint", u"Deleta All Bookmarks"},
-        {"TAA_Bookmarks", "ToolButtonPosition.Hint", u"Go to to the Custom Position"},
-        {"TAA_Encode", "TextCaption", u"Book Preview. Definition codepage of the text of the book"},
-        {"TAA_Encode", "LabelPreformated", u"Every line - new paragraph"},
+        {"TAA_Main", "ToolButtonOrig.Hint", u"Change Text Formatting"},
+        {"TAA_Browse", "Text03", u"Error during file conversion "},
+        {"TAA_Browse", "Text08", u"Choose the files to unpack from the archive - "},
+        {"TAA_Bookmarks", "ToolButtonDeleteAll.Hint", u"Delete All Bookmarks"},
+        {"TAA_Bookmarks", "ToolButtonPosition.Hint", u"Go to a Custom Position"},
+        {"TAA_Encode", "TextCaption", u"Book Preview: Choose the Code Page of the Book's Text"},
+        {"TAA_Encode", "LabelPreformated", u"Every line is a new paragraph"},
         {"TAA_Password", "TextCaption", u"Enter Archive Password"},
         {"TAA_Percent", "TextCaption", u"Enter New Text Position"},
-        {"TAA_ShortCuts", "Menu_7", u"Previous BookMark"},
+        {"TAA_ShortCuts", "Menu_7", u"Previous Bookmark"},
         {"TAA_About", "TextCaption", u"Information"},
     };
     const LumTextTable& table = LumTextTable::Embedded();

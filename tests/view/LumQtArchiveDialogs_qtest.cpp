@@ -205,7 +205,7 @@ private slots:
                 QTest::mouseClick(dialogs.Files().ImportAllButton(), Qt::LeftButton);
             },
             [&] { answer = dialogs.ChooseMembers(u"books.zip", members); });
-        QCOMPARE(caption, QStringLiteral("Choose files in archive for unpacking - books.zip"));
+        QCOMPARE(caption, QStringLiteral("Choose the files to unpack from the archive - books.zip"));
         QCOMPARE(answer, LumMemberAnswer::ImportAll);
     }
 
@@ -237,7 +237,7 @@ private slots:
             },
             [&] { answered = dialogs.ConfirmNextVolume(u"/books/set.part2.rar"); });
         QCOMPARE(answered, result);
-        QCOMPARE(text, QStringLiteral("Next Volume is Required/books/set.part2.rar"));
+        QCOMPARE(text, QStringLiteral("The next volume is required/books/set.part2.rar"));
         QCOMPARE(icon, QMessageBox::Warning);
     }
 
@@ -308,7 +308,7 @@ private slots:
         QTest::addColumn<QStringList>("books");
         QTest::newRow("ZIP with a password")
             << "archives/zip/password-traditional.zip" << "fixture-pass"
-            << QStringList{"files: Choose files in archive for unpacking - password-traditional.zip",
+            << QStringList{"files: Choose the files to unpack from the archive - password-traditional.zip",
                    "password: anekdoty-2001-06.txt"}
             << QStringList{"ruth.txt=archives/originals/ruth.txt",
                    "anekdoty-2001-06.txt=archives/originals/anekdoty-2001-06.txt"};
@@ -316,24 +316,24 @@ private slots:
         // other one is still imported.
         QTest::newRow("ZIP with a wrong password")
             << "archives/zip/password-traditional.zip" << "wrong"
-            << QStringList{"files: Choose files in archive for unpacking - password-traditional.zip",
+            << QStringList{"files: Choose the files to unpack from the archive - password-traditional.zip",
                    "password: anekdoty-2001-06.txt", "password: anekdoty-2001-06.txt"}
             << QStringList{"ruth.txt=archives/originals/ruth.txt"};
         QTest::newRow("multi-volume RAR")
             << "archives/rar/rar3-multivolume.part1.rar" << ""
-            << QStringList{"files: Choose files in archive for unpacking - rar3-multivolume.part1.rar"}
+            << QStringList{"files: Choose the files to unpack from the archive - rar3-multivolume.part1.rar"}
             << QStringList{"LibarchiveAddingTest.html=phrase:Libarchive is now a fairly complex piece of software "
                            "that runs on a number of different platforms."};
         QTest::newRow("ARJ") << "archives/arj/m1-default.arj" << ""
-                             << QStringList{"files: Choose files in archive for unpacking - m1-default.arj"}
+                             << QStringList{"files: Choose the files to unpack from the archive - m1-default.arj"}
                              << QStringList{"genesis-1-10.txt=archives/originals/genesis-1-10.txt",
                                     "exodus-1-30.txt=archives/originals/exodus-1-30.txt"};
         QTest::newRow("LZH") << "archives/lzh/lh5-level0-two-members.lzh" << ""
-                             << QStringList{"files: Choose files in archive for unpacking - lh5-level0-two-members.lzh"}
+                             << QStringList{"files: Choose the files to unpack from the archive - lh5-level0-two-members.lzh"}
                              << QStringList{"genesis-1-10.txt=archives/originals/genesis-1-10.txt",
                                     "anekdoty-2001-06.txt=archives/originals/anekdoty-2001-06.txt"};
         QTest::newRow("HA") << "archives/ha/asc-method1.ha" << ""
-                            << QStringList{"files: Choose files in archive for unpacking - asc-method1.ha"}
+                            << QStringList{"files: Choose the files to unpack from the archive - asc-method1.ha"}
                             << QStringList{"ruth.txt=archives/originals/ruth.txt",
                                    "anekdoty-2001-06.txt=archives/originals/anekdoty-2001-06.txt"};
         QTest::newRow("DOC") << "docs/doc/en.doc" << "" << QStringList{}

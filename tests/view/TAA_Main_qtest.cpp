@@ -288,9 +288,9 @@ private slots:
         const Row factory[] = {
             {E::ScrollChange, "Auto Scroll Start/Stop", "Ins"},
             {E::ConstantVariableSpeed, "Quality / Speed", "Num /"},
-            {E::Faster, "Faster to Scroll", "Num +"},
-            {E::Slower, "Slower to Scroll", "Num -"},
-            {E::FullScreen, "Full screen", "\\"},
+            {E::Faster, "Scroll Faster", "Num +"},
+            {E::Slower, "Scroll Slower", "Num -"},
+            {E::FullScreen, "Full Screen", "\\"},
             {E::Options, "Options", "Num *"},
             {E::CloseApplication, "Close Application", "Esc"},
             {E::Help, "Help", "F1"},
@@ -322,7 +322,7 @@ private slots:
         LumInterfaceLanguage& language = main.Language();
         const QString englishEntry = main.PopupMenu->Action(TLumPopupMenu::ScrollChange)->text();
         const QString englishHint = main.ToolButtonScroll->toolTip();
-        QCOMPARE(englishHint, QStringLiteral("Scroll text automatically"));
+        QCOMPARE(englishHint, QStringLiteral("Scroll the Text Automatically"));
         language.SelectEntry(1);
         main.SwitchLanguage();
         const QString germanEntry = QString::fromStdU16String(language.LookupText("TAA_Main", "Menu_00"));
