@@ -212,7 +212,7 @@ void TAA_BrowseTest::DeletingTheOpenBookClosesItFirst()
     QCOMPARE(browse.Library().Count(), size_t(2));
     browse.DeleteClick();
     QCOMPARE(asked.size(), 2);
-    QCOMPARE(asked[1], QStringLiteral("Are you sure, what you want to delete this is book ?"));
+    QCOMPARE(asked[1], QStringLiteral("Are you sure you want to delete this book?"));
     QVERIFY(!program.main.Reading().BookShown());
     QVERIFY(!std::filesystem::exists(std::filesystem::path(path)));
     QCOMPARE(browse.Library().Count(), size_t(1));

@@ -1,6 +1,6 @@
 // The import preview window: choosing a code page shows the text decoded in
 // it, the answers of its buttons, a UTF-16 byte order mark, End indexing the
-// whole text, and the label that toggles "Every line - new paragraph".
+// whole text, and the label that toggles "Every line is a new paragraph".
 #include "view/TAA_Encode.h"
 
 #include "books/LumCodepage.h"
