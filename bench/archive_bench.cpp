@@ -1,11 +1,12 @@
 // Extraction throughput of the archive readers on a 10 MB text member:
-// -lh5- and ARJ method 1 against the system's own extractors (lhasa's
-// "lha" and "arj") run as child processes on the same archive file in the
-// same run, and HA's ASC and HSC on the large members of the shared
+// -lh5-, -lh7- and ARJ method 1 against the system's own extractors
+// (lhasa's "lha" and "arj") run as child processes on the same archive file
+// in the same run, and HA's ASC and HSC on the large members of the shared
 // fixtures. Throughput is reported as bytes of output per second.
 //
-// The -lh5- archive is written here by a small encoder of our own (greedy
-// LZSS, fixed complete code lengths): no LHA packer is part of the system.
+// The -lh5- and -lh7- archives are written here by a small encoder of our
+// own (greedy LZSS over the method's window, fixed complete code lengths):
+// no LHA packer is part of the system.
 // The ARJ archive is packed by "arj a -m1" at start-up.
 #include "formats/LumArchiveReader.h"
 #include "formats/LumArj.h"
@@ -98,19 +99,36 @@ std::vector<uint32_t> CanonicalCodes(const std::vector<int>& lengths)
     return codes;
 }
 
+// What tells -lh5- and -lh7- apart: the window, the number of position
+// codes and the width of their count.
+struct LzhMethod {
+    char digit;
+    size_t window;
+    int positionCodes;
+    int positionBits;
+};
+
+constexpr LzhMethod kLh5{'5', 8192, 14, 4};
+constexpr LzhMethod kLh7{'7', 65536, 17, 5};
+
 struct LzhCode {
     std::vector<int> literalLengths = std::vector<int>(510, 9);
     std::vector<int> preLengths = std::vector<int>(19, 5);
-    std::vector<int> positionLengths = std::vector<int>(14, 4);
+    std::vector<int> positionLengths;
     std::vector<uint32_t> literal, pre, position;
 
-    // Complete codes: 2 x 8 + 508 x 9 bits, 13 x 4 + 6 x 5 bits, 2 x 3 + 12 x 4 bits.
-    LzhCode()
+    // Complete codes: 2 x 8 + 508 x 9 bits, 13 x 4 + 6 x 5 bits, and for
+    // the positions 2 x 3 + 12 x 4 bits (14 codes) or 15 x 4 + 2 x 5 bits
+    // (17 codes).
+    explicit LzhCode(const LzhMethod& method) : positionLengths(size_t(method.positionCodes), 4)
     {
         literalLengths[0] = literalLengths[1] = 8;
         for (int i = 0; i < 13; ++i)
             preLengths[size_t(i)] = 4;
-        positionLengths[0] = positionLengths[1] = 3;
+        if (method.positionCodes == 14)
+            positionLengths[0] = positionLengths[1] = 3;
+        else
+            positionLengths[15] = positionLengths[16] = 5;
         literal = CanonicalCodes(literalLengths);
         pre = CanonicalCodes(preLengths);
         position = CanonicalCodes(positionLengths);
@@ -131,14 +149,14 @@ void PutShortLengths(BitWriter& w, const std::vector<int>& lengths, int countBit
     }
 }
 
-void PutBlockHeader(BitWriter& w, const LzhCode& code, uint32_t codes)
+void PutBlockHeader(BitWriter& w, const LzhCode& code, int positionBits, uint32_t codes)
 {
     w.Put(16, codes);
     PutShortLengths(w, code.preLengths, 5, 3);
     w.Put(9, 510);
     for (int len : code.literalLengths)
         w.Put(code.preLengths[size_t(len + 2)], code.pre[size_t(len + 2)]);
-    PutShortLengths(w, code.positionLengths, 4, -1);
+    PutShortLengths(w, code.positionLengths, positionBits, -1);
 }
 
 struct Token {
@@ -146,9 +164,8 @@ struct Token {
     uint16_t distance;  // distance - 1, for matches
 };
 
-std::vector<Token> FindTokens(const std::vector<uint8_t>& in)
+std::vector<Token> FindTokens(const std::vector<uint8_t>& in, size_t window)
 {
-    constexpr size_t kWindow = 8192;
     constexpr size_t kMaxMatch = 256;
     constexpr size_t kHashSize = 1 << 15;
     std::vector<int64_t> head(kHashSize, -1);
@@ -168,7 +185,7 @@ std::vector<Token> FindTokens(const std::vector<uint8_t>& in)
         size_t bestDistance = 0;
         if (i + 2 < in.size()) {
             int tries = 16;
-            for (int64_t c = head[hash(i)]; c >= 0 && i - size_t(c) <= kWindow && tries-- > 0; c = prev[size_t(c)]) {
+            for (int64_t c = head[hash(i)]; c >= 0 && i - size_t(c) <= window && tries-- > 0; c = prev[size_t(c)]) {
                 size_t n = 0;
                 while (n < kMaxMatch && i + n < in.size() && in[size_t(c) + n] == in[i + n])
                     ++n;
@@ -192,15 +209,15 @@ std::vector<Token> FindTokens(const std::vector<uint8_t>& in)
     return tokens;
 }
 
-std::vector<uint8_t> EncodeLh5(const std::vector<uint8_t>& in)
+std::vector<uint8_t> EncodeLzh(const std::vector<uint8_t>& in, const LzhMethod& method)
 {
-    const LzhCode code;
-    const std::vector<Token> tokens = FindTokens(in);
+    const LzhCode code(method);
+    const std::vector<Token> tokens = FindTokens(in, method.window);
     BitWriter w;
     constexpr size_t kBlock = 65535;
     for (size_t start = 0; start < tokens.size(); start += kBlock) {
         const size_t end = std::min(tokens.size(), start + kBlock);
-        PutBlockHeader(w, code, uint32_t(end - start));
+        PutBlockHeader(w, code, method.positionBits, uint32_t(end - start));
         for (size_t t = start; t < end; ++t) {
             const Token& tok = tokens[t];
             w.Put(code.literalLengths[tok.symbol], code.literal[tok.symbol]);
@@ -224,11 +241,11 @@ void PutLE(std::vector<uint8_t>& out, uint32_t v, int width)
         out.push_back(uint8_t(v >> (8 * i)));
 }
 
-std::vector<uint8_t> MakeLzhArchive(const std::vector<uint8_t>& text)
+std::vector<uint8_t> MakeLzhArchive(const std::vector<uint8_t>& text, const LzhMethod& method)
 {
-    const std::vector<uint8_t> packed = EncodeLh5(text);
+    const std::vector<uint8_t> packed = EncodeLzh(text, method);
     const std::string name = "big.txt";
-    std::vector<uint8_t> h = {'-', 'l', 'h', '5', '-'};
+    std::vector<uint8_t> h = {'-', 'l', 'h', uint8_t(method.digit), '-'};
     PutLE(h, uint32_t(packed.size()), 4);
     PutLE(h, uint32_t(text.size()), 4);
     PutLE(h, 0x4A210000, 4);
@@ -255,6 +272,7 @@ std::vector<uint8_t> MakeLzhArchive(const std::vector<uint8_t>& text)
 struct Inputs {
     fs::path folder;
     fs::path lzh;
+    fs::path lh7;
     fs::path arj;
     bool arjReady = false;
 
@@ -268,9 +286,12 @@ struct Inputs {
         const std::vector<uint8_t> text = MakeText();
         std::ofstream(folder / "big.txt", std::ios::binary)
             .write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size()));
-        const std::vector<uint8_t> lzhBytes = MakeLzhArchive(text);
         lzh = folder / "big.lzh";
-        std::ofstream(lzh, std::ios::binary).write(reinterpret_cast<const char*>(lzhBytes.data()), std::streamsize(lzhBytes.size()));
+        lh7 = folder / "big-lh7.lzh";
+        for (const auto& [path, method] : {std::pair{lzh, kLh5}, std::pair{lh7, kLh7}}) {
+            const std::vector<uint8_t> bytes = MakeLzhArchive(text, method);
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
         arj = folder / "big.arj";
         const std::string cmd = "cd '" + folder.string() + "' && arj a -y -m1 big.arj big.txt >/dev/null 2>&1";
         arjReady = std::system(cmd.c_str()) == 0 && fs::exists(arj);
@@ -304,13 +325,17 @@ uint64_t ExtractWith(LumArchiveReader& reader, const fs::path& archive, const fs
     uint64_t total = 0;
     if (!reader.OpenArchive(FromUtf8(archive.string()), FromUtf8(out.string())))
         return 0;
-    LumArchiveEntry entry;
-    while (!reader.ReadEntry(entry).empty()) {
-        const std::u16string path = reader.ExtractEntry();
-        if (path.empty() || !WideFileExists(path))
+    for (;;) {
+        const LumEntryResult next = reader.ReadEntry();
+        if (!next)
             return 0;
-        total += entry.size;
-        WideDeleteFile(path);
+        if (!next.Value())
+            break;
+        const LumResult<std::u16string> path = reader.ExtractEntry();
+        if (!path)
+            return 0;
+        total += next.Value()->size;
+        WideDeleteFile(path.Value());
     }
     reader.CloseArchive();
     return total;
@@ -359,6 +384,18 @@ void BM_Lh5_Lhasa(benchmark::State& state)
     RunTool(state, "lha xq2fw='" + out.string() + "' '" + Shared().lzh.string() + "' >/dev/null 2>&1", out);
 }
 
+void BM_Lh7_Ours(benchmark::State& state)
+{
+    LumLZH reader;
+    RunOurs(state, reader, Shared().lh7);
+}
+
+void BM_Lh7_Lhasa(benchmark::State& state)
+{
+    const fs::path out = FreshOutput("lhasa");
+    RunTool(state, "lha xq2fw='" + out.string() + "' '" + Shared().lh7.string() + "' >/dev/null 2>&1", out);
+}
+
 void BM_Arj1_Ours(benchmark::State& state)
 {
     if (!Shared().arjReady) {
@@ -404,6 +441,8 @@ void BM_Ha(benchmark::State& state, const char* name)
 
 BENCHMARK(BM_Lh5_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lh5_Lhasa)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lh7_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lh7_Lhasa)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Arj1_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Arj1_ArjTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Ha, asc, "asc-large-member.ha")->Unit(benchmark::kMillisecond)->UseRealTime();

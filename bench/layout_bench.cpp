@@ -1,8 +1,9 @@
 // The layout engine on a full-HD surface with the default proportional
 // font (26 pt, DejaVu Sans through the Qt backend): formatting one screen
-// of prose, prerendering its words at 1x1 and 4x4, composing frames, rows
-// and wave ticks from prerendered words, and a relayout (ApplyMetrics,
-// cache pages 1) on a book made from 100 MB of source text.
+// of prose, breaking it into lines again where it stands (Relayout),
+// prerendering its words at 1x1 and 4x4, composing frames, rows and wave
+// ticks from prerendered words, and measuring afresh (ApplyMetrics, cache
+// pages 1) on a book made from 100 MB of source text.
 #include "books/LumBookWriter.h"
 #include "books/LumCharSource.h"
 #include "layout/LumBitmap24.h"
@@ -122,31 +123,29 @@ struct Screen {
         }
         b.Finish();
         options.SetAntialiasing(static_cast<Antialiasing>(a - 1));
-        view.Fonts = &fonts;
-        view.Width = kWidth;
-        view.Height = kHeight;
-        LumLayoutOptions::Copy(options, view);
-        view.CachePages = cachePages;
+        view.SetFontFactory(&fonts);
+        LumLayoutInputs inputs;
+        inputs.surface = LumSurfaceSize{kWidth, kHeight};
+        LumLayoutOptions::Copy(options, inputs);
+        inputs.cachePages = cachePages;
         view.AttachText(&book);
-        view.ApplyMetrics();
+        view.Configure(inputs);
         view.GoTo(book.ParagIndex()[40], 0);
     }
     // Characters of the screen lines, one space counted between words.
     int ScreenChars() const
     {
         int n = 0;
-        for (const auto& node : view.ScreenLines) {
+        for (const auto& node : view.Cache().ScreenLines()) {
             for (const auto& w : node.Line->Words)
                 n += int(w.Text.size()) + (w.Glued ? 0 : 1);
             n -= node.Line->Words.empty() ? 0 : 1;
         }
         return n;
     }
-    void Reformat()
-    {
-        for (auto& u : view.Units)
-            LumParagFormatter(view).Format(u, u.Index);
-    }
+    // Every cached unit broken into lines again where it stands (all
+    // words unrendered).
+    void Relayout() { view.Relayout(); }
     void Prerender()
     {
         while (!view.PrerenderStep(0)) {
@@ -154,19 +153,53 @@ struct Screen {
     }
 };
 
+// The formatter alone on the units the screen shows, with the screen's
+// settings and a font of its own.
+struct ScreenFormatter {
+    LumLayoutSetup setup;
+    std::vector<LumRenderParagObject> units;
+
+    explicit ScreenFormatter(Screen& s)
+    {
+        setup.inputs = s.view.Inputs();
+        setup.metrics = s.view.Metrics();
+        setup.measure.Select(&s.fonts, setup.inputs.font, setup.inputs.kerning, setup.inputs.proportional);
+        const auto& index = s.book.ParagIndex();
+        for (const auto& cached : s.view.Cache().Units()) {
+            LumRenderParagObject& u = units.emplace_back();
+            u.Index = cached.Index;
+            u.Start = index[size_t(cached.Index)];
+            u.End = index[size_t(cached.Index) + 1];
+        }
+    }
+    void FormatAll(LumBookText& text)
+    {
+        for (auto& u : units) {
+            u.Lines.clear();
+            LumParagFormatter(setup, text).Format(u, u.Index);
+        }
+    }
+};
+
 void BM_FormatScreen(benchmark::State& state)
 {
     Screen s(1);
-    const int chars = s.ScreenChars();
-    int units = 0;
-    for (auto _ : state) {
-        s.Reformat();
-        units = int(s.view.Units.size());
-    }
-    state.counters["screen_chars"] = chars;
-    state.counters["units"] = units;
+    ScreenFormatter f(s);
+    for (auto _ : state)
+        f.FormatAll(s.book);
+    state.counters["screen_chars"] = s.ScreenChars();
+    state.counters["units"] = double(f.units.size());
 }
 BENCHMARK(BM_FormatScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_RelayoutScreen(benchmark::State& state)
+{
+    Screen s(1);
+    for (auto _ : state)
+        s.Relayout();
+    state.counters["units"] = double(s.view.Cache().Units().size());
+}
+BENCHMARK(BM_RelayoutScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_PrerenderScreen(benchmark::State& state)
 {
@@ -176,9 +209,9 @@ void BM_PrerenderScreen(benchmark::State& state)
     int words = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        s.Reformat();
+        s.Relayout();
         words = 0;
-        for (auto& u : s.view.Units)
+        for (const auto& u : s.view.Cache().Units())
             for (auto& l : u.Lines)
                 words += l->WordCount;
         state.ResumeTiming();
@@ -203,7 +236,7 @@ void BM_DrawOneRow(benchmark::State& state)
 {
     Screen s(int(state.range(0)));
     s.Prerender();
-    const LumRenderLineObject* l = s.view.ScreenLines.front().Line;
+    const LumRenderLineObject* l = s.view.Cache().ScreenLines().front().Line;
     const int row = l->Y + l->ExtraTop + l->BoxBottom / 2;
     for (auto _ : state)
         s.view.DrawRows(s.frame, 0, false, 0, 0, row, row + 1);
@@ -214,16 +247,15 @@ BENCHMARK(BM_DrawOneRow)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 void BM_WaveTick(benchmark::State& state)
 {
     Screen s(1);
-    s.view.AutoMode = LumAutoMode::Wave;
-    s.view.ApplyMetrics();
-    for (int i = 0; i < 500; ++i) {
-        LumRenderLineObject* l = s.view.LastUnit()->LastLine();
-        s.view.Anchor(l, l->Y - 1);
-    }
+    LumLayoutInputs inputs = s.view.Inputs();
+    inputs.autoMode = LumAutoMode::Wave;
+    s.view.Configure(inputs);
+    for (int i = 0; i < 500; ++i)
+        s.view.Shift(-1, LumShiftFrom::LastLine);
     s.Prerender();
-    const int pos = s.view.WavePos;
+    const int pos = s.view.Wave().Pos();
     for (auto _ : state)
-        s.view.DrawWaveRows(s.frame, 0, 0, pos - s.view.WaveStep, pos + 1);
+        s.view.DrawWaveRows(s.frame, 0, 0, pos - s.view.Metrics().waveBarRows, pos + 1);
     benchmark::DoNotOptimize(s.frame.pixels.data());
     state.counters["wave_pos"] = pos;
 }
@@ -257,24 +289,24 @@ void BM_ApplyMetricsLargeBook(benchmark::State& state)
     QtFontBackend fonts;
     LumOptions options;
     LumRenderParag view;
-    view.Fonts = &fonts;
-    view.Width = kWidth;
-    view.Height = kHeight;
+    view.SetFontFactory(&fonts);
     auto apply = [&](LumOpt*) {
-        LumLayoutOptions::Copy(options, view);
-        view.CachePages = 1;
-        view.ApplyMetrics();
+        LumLayoutInputs inputs;
+        inputs.surface = LumSurfaceSize{kWidth, kHeight};
+        LumLayoutOptions::Copy(options, inputs);
+        inputs.cachePages = 1;
+        view.Configure(inputs);
     };
     if (view.OpenBook(std::u16string(large.path.begin(), large.path.end()), 1, true, apply, nullptr,
             LumBookAccess::ReadOnly)
         != LumBookOpenResult::Opened)
         std::abort();
-    view.GoTo(view.Book.TextEnd() / 2, 0);
+    view.GoTo(view.Book().TextEnd() / 2, 0);
     for (auto _ : state)
         view.ApplyMetrics();
     state.counters["source_MB"] = double(large.sourceBytes) / 1e6;
     state.counters["book_MB"] = double(std::filesystem::file_size(large.path)) / 1e6;
-    state.counters["units"] = double(view.Units.size());
+    state.counters["units"] = double(view.Cache().Units().size());
 }
 BENCHMARK(BM_ApplyMetricsLargeBook)->Unit(benchmark::kMillisecond);
 

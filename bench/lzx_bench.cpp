@@ -278,13 +278,13 @@ void BM_LzxSectionGenerated(benchmark::State& state)
 {
     const Section& s = GeneratedSection();
     LumLZX decoder;
-    Bytes out;
     for (auto _ : state) {
-        if (LzxSectionTransform(decoder, s.compressed, s.control, s.resetTable, out) || out != s.plain) {
+        const LumResult<Bytes> out = LzxSectionTransform(decoder, s.compressed, s.control, s.resetTable);
+        if (!out || out.Value() != s.plain) {
             state.SkipWithError("decoding failed");
             return;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.Value().data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.plain.size()));
     state.counters["ratio"] = double(s.compressed.size()) / double(s.plain.size());
@@ -302,33 +302,38 @@ void BM_LzxSectionLargeLitFixture(benchmark::State& state)
         : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "fixtures";
     const std::filesystem::path book = dir / "docs" / "lit" / "large-en.lit";
     LumLit lit;
-    if (!std::filesystem::exists(book) || lit.Open(FromUtf8(book.string()))) {
+    if (!std::filesystem::exists(book) || !lit.Open(FromUtf8(book.string()))) {
         state.SkipWithError("shared fixture large-en.lit not found (set LUM_FIXTURES)");
         return;
     }
     const std::u16string root = u"::DataSpace/Storage/MSCompressed";
-    Bytes compressed;
-    Bytes control;
-    Bytes resetTable;
     const LumLitEntry* content = lit.FindEntry(root + u"/Content");
     const LumLitEntry* controlData = lit.FindEntry(root + u"/ControlData");
     const LumLitEntry* table =
         lit.FindEntry(root + u"/Transform/" + kLzxTransformGuid + u"/InstanceData/ResetTable");
-    if (content == nullptr || controlData == nullptr || table == nullptr || lit.ReadEntry(*content, compressed)
-        || lit.ReadEntry(*controlData, control) || lit.ReadEntry(*table, resetTable)) {
+    if (content == nullptr || controlData == nullptr || table == nullptr) {
         state.SkipWithError("the fixture's LZX section is missing");
         return;
     }
+    const LumResult<Bytes> compressed = lit.ReadEntry(*content);
+    const LumResult<Bytes> control = lit.ReadEntry(*controlData);
+    const LumResult<Bytes> resetTable = lit.ReadEntry(*table);
+    if (!compressed || !control || !resetTable) {
+        state.SkipWithError("the fixture's LZX section cannot be read");
+        return;
+    }
     LumLZX decoder;
-    Bytes out;
+    size_t produced = 0;
     for (auto _ : state) {
-        if (LzxSectionTransform(decoder, compressed, control, resetTable, out)) {
+        const LumResult<Bytes> out = LzxSectionTransform(decoder, compressed.Value(), control.Value(), resetTable.Value());
+        if (!out) {
             state.SkipWithError("decoding failed");
             return;
         }
-        benchmark::DoNotOptimize(out.data());
+        produced = out.Value().size();
+        benchmark::DoNotOptimize(out.Value().data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(produced));
 }
 BENCHMARK(BM_LzxSectionLargeLitFixture)->Unit(benchmark::kMillisecond);
 

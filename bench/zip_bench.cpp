@@ -110,7 +110,8 @@ const Inputs& Shared()
 void Open(ZipUnpacker& zip, const fs::path& archive)
 {
     zip.SetZipName(FromUtf8(archive.string()));
-    zip.ReadZip();
+    if (!zip.ReadZip())
+        std::abort();
     zip.SetDestDir(FromUtf8(Shared().out.string()));
 }
 

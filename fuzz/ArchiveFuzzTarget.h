@@ -1,9 +1,10 @@
 #pragma once
 // Shared body of the archive fuzz targets: the input becomes an archive
 // file, which is listed and then extracted member by member into a folder
-// of its own, as the import does. Members are limited to 64 KiB (the seeds hold less) so that a
-// forged size cannot fill the disk; every file written is removed again.
-#include "formats/LumArchiveFailure.h"
+// of its own, as the import does. Members are limited to 64 KiB (the seeds
+// hold less) so that a forged size cannot fill the disk; every file written
+// is removed again. Damage that ends an archive (ReadEntry failing) ends
+// the run here as it ends the import run.
 #include "formats/LumArchiveReader.h"
 #include "platform/Utf.h"
 #include "storage/WidePath.h"
@@ -60,32 +61,46 @@ inline std::u16string WriteInput(const uint8_t* data, size_t size, const char* n
     return FromUtf8(path);
 }
 
-inline void RunArchive(LumArchiveReader& reader, const uint8_t* data, size_t size, const char* name)
+// Lists, then extracts. A member the reader says it extracted must be a
+// regular file in the output folder; with `exactSize` (the readers that
+// check a member against its header) it must also hold the size the
+// header declared.
+inline void RunArchive(LumArchiveReader& reader, const uint8_t* data, size_t size, const char* name,
+    bool exactSize = true)
 {
     constexpr uint64_t kMemberLimit = 1 << 16;
     constexpr int kMaxMembers = 1000;
     const std::u16string archive = WriteInput(data, size, name);
-    const std::u16string out = FromUtf8(WorkFolder() + "/out");
+    const std::string outFolder = WorkFolder() + "/out";
+    const std::u16string out = FromUtf8(outFolder);
     WideCreateDir(out);
     reader.SetMemberSizeLimit(kMemberLimit);
-    try {
-        LumArchiveEntry entry;
-        if (reader.OpenArchive(archive, out)) {
-            for (int i = 0; i < kMaxMembers && !reader.ReadEntry(entry).empty(); ++i)
-                reader.SkipEntry();
-            reader.CloseArchive();
+    if (reader.OpenArchive(archive, out)) {
+        for (int i = 0; i < kMaxMembers; ++i) {
+            const LumEntryResult next = reader.ReadEntry();
+            if (!next || !next.Value())
+                break;
+            reader.SkipEntry();
         }
-        if (reader.OpenArchive(archive, out)) {
-            for (int i = 0; i < kMaxMembers && !reader.ReadEntry(entry).empty(); ++i) {
-                const std::u16string path = reader.ExtractEntry();
-                if (!path.empty())
-                    WideDeleteFile(path);
-            }
-            reader.CloseArchive();
+        reader.CloseArchive();
+    }
+    if (reader.OpenArchive(archive, out)) {
+        for (int i = 0; i < kMaxMembers; ++i) {
+            const LumEntryResult next = reader.ReadEntry();
+            if (!next || !next.Value())
+                break;
+            const LumResult<std::u16string> path = reader.ExtractEntry();
+            if (!path)
+                continue;
+            const std::filesystem::path written = ToUtf8(path.Value());
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(written, ec))
+                || written.parent_path() != std::filesystem::path(outFolder))
+                std::abort();
+            if (exactSize && std::filesystem::file_size(written, ec) != next.Value()->size)
+                std::abort();
+            WideDeleteFile(path.Value());
         }
-    } catch (const LumArchiveFailure&) {
-        // A damaged header may end the archive this way; the import run
-        // catches it the same way.
         reader.CloseArchive();
     }
 }

@@ -61,8 +61,15 @@ run_one() {
   nice -n 19 "$build/fuzz/fuzz_$name" -merge=1 -timeout=20 -rss_limit_mb=3072 "$merged" "$work" \
     >"$build/logs/$name.merge.txt" 2>&1 || true
   if [ "$(find "$merged" -type f | wc -l)" -gt 0 ]; then
+    # The folder's README and the named regression cases of fixed findings
+    # stay whatever the minimisation keeps.
+    local keep="$build/keep/$name"
+    rm -rf "$keep"; mkdir -p "$keep"
+    find "$top/fuzz/corpus/$name" -maxdepth 1 -type f \( -name 'README*' -o -name 'regression-*' \) \
+      -exec cp {} "$keep/" \;
     rm -rf "$top/fuzz/corpus/$name"; mkdir -p "$top/fuzz/corpus/$name"
     cp "$merged"/* "$top/fuzz/corpus/$name/"
+    cp -r "$keep/." "$top/fuzz/corpus/$name/"
   fi
   printf '%s\texecutions=%s\tseconds=%s\tcov=%s\tft=%s\tfindings=%s\texit=%s\tcorpus=%s\n' \
     "$name" "${execs:-?}" "$spent" "${cov:-?}" "${ft:-?}" "$found" "$status" \

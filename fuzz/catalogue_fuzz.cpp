@@ -7,9 +7,9 @@
 #include "books/LumBrowseFile.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumCatalogueRecord.h"
-#include "storage/IoFailure.h"
 #include "storage/LumOpt.h"
 #include "storage/MemorySource.h"
+#include "storage/ParseFailure.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         MemorySource source(std::span<const uint8_t>(data, size));
         catalogue.LoadFrom(source);
-    } catch (const IoFailure&) {
+    } catch (const ParseFailure&) {
         return 0;
     }
     // The folder is never listed: the entries come from the records alone.

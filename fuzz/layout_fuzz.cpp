@@ -1,8 +1,9 @@
 // Lays out generated books and moves through them at random: GoTo to any
-// position, Anchor moves of any size, relayouts with new metrics, idle-time
-// prerendering under deadlines and frame composition (plain and wave),
-// with the box font so that everything runs without a platform. The input
-// bytes choose the settings, the book's items and the moves.
+// position, Anchor moves of any size, new metrics, lines broken again with
+// other formatting, alignment and intervals, idle-time prerendering under
+// deadlines and frame composition (plain and wave), with the box font so
+// that everything runs without a platform. The input bytes choose the
+// settings, the book's items and the moves.
 #include "layout/LumBitmap24.h"
 #include "layout/LumBoxFont.h"
 #include "layout/LumMemoryBookText.h"
@@ -74,56 +75,68 @@ void BuildBook(Bytes& in, LumMemoryBookText& book)
     }
 }
 
-void Configure(Bytes& in, LumRenderParag& v)
+LumFormatting FormattingOf(bool full, bool dehyphenate)
 {
-    v.A = in.Range(1, 4);
-    v.FontRequest.pixelHeight = in.Range(3, 14) * v.A;
-    v.FontRequest.italic = in.U8() % 4 == 0;
-    v.Width = in.Range(1, 160);
-    v.Height = in.Range(1, 100);
-    v.Margin = in.Range(0, 40);
-    v.Kerning = in.Range(-30, 20);
-    v.LineIntervalAdj = in.Range(-108, 92);
-    v.ParagInterval = in.Range(0, 100);
-    v.CachePages = in.Range(0, 2);
-    v.FullFormat = in.U8() % 3 != 0;
-    v.Dehyphenate = in.U8() % 2 == 0;
-    v.Alignment = static_cast<LumAlignment>(in.Range(0, 2));
-    v.AutoMode = static_cast<LumAutoMode>(in.Range(0, 2));
-    v.DirectXActive = in.U8() % 2 == 0;
-    v.SuperScroll = in.Range(0, 3);
-    v.AntiFlicker = in.Range(0, 4);
-    v.Teleprompter = in.U8() % 4 == 0;
-    v.Crop = in.U8() % 2 == 0;
-    v.Proportional = in.U8() % 4 != 0;
+    if (!full)
+        return LumFormatting::Original;
+    return dehyphenate ? LumFormatting::FullHyphen : LumFormatting::Full;
 }
 
-LumRenderLineObject* SomeLine(Bytes& in, LumRenderParag& v)
+LumLayoutInputs Settings(Bytes& in)
 {
-    if (v.Units.empty())
+    LumLayoutInputs s;
+    s.supersampling = LumSupersampling(in.Range(1, 4));
+    s.font.pixelHeight = in.Range(3, 14) * s.supersampling.Factor();
+    s.font.italic = in.U8() % 4 == 0;
+    s.surface.width = in.Range(1, 160);
+    s.surface.height = in.Range(1, 100);
+    s.margin = in.Range(0, 40);
+    s.kerning = in.Range(-30, 20);
+    s.lineIntervalAdj = in.Range(-108, 92);
+    s.paragInterval = in.Range(0, 100);
+    s.cachePages = in.Range(0, 2);
+    const bool full = in.U8() % 3 != 0;
+    s.formatting = FormattingOf(full, in.U8() % 2 == 0);
+    s.alignment = static_cast<LumAlignment>(in.Range(0, 2));
+    s.autoMode = static_cast<LumAutoMode>(in.Range(0, 2));
+    s.directXActive = in.U8() % 2 == 0;
+    s.superScroll = in.Range(0, 3);
+    s.antiFlicker = in.Range(0, 4);
+    s.teleprompter = in.U8() % 4 == 0;
+    s.crop = in.U8() % 2 == 0;
+    s.proportional = in.U8() % 4 != 0;
+    return s;
+}
+
+LumRenderLineObject* SomeLine(Bytes& in, const LumRenderParag& v)
+{
+    const auto& units = v.Cache().Units();
+    if (units.empty())
         return nullptr;
     int skip = in.Range(0, 60);
-    for (auto& u : v.Units)
+    for (auto& u : units)
         for (auto& l : u.Lines)
             if (skip-- == 0)
                 return l.get();
-    return v.Units.back().LastLine();
+    return units.back().LastLine();
 }
 
-void Check(LumRenderParag& v)
+void Check(const LumRenderParag& v)
 {
     int index = -1;
-    for (auto& u : v.Units) {
+    for (auto& u : v.Cache().Units()) {
         if (index >= 0 && u.Index != index + 1)
             std::abort();  // the chain must stay contiguous
         index = u.Index;
         if (u.Lines.empty())
             std::abort();
     }
-    for (auto& node : v.ScreenLines)
-        if (!node.Line->WhollyOn(v.Height))
+    const int height = v.Inputs().surface.height;
+    for (auto& node : v.Cache().ScreenLines())
+        if (!node.Line->WhollyOn(height))
             std::abort();
-    if (v.AutoMode == LumAutoMode::Wave && v.Height > 0 && (v.WavePos < 0 || v.WavePos >= v.Height))
+    const int pos = v.Wave().Pos();
+    if (v.Inputs().autoMode == LumAutoMode::Wave && height > 0 && (pos < 0 || pos >= height))
         std::abort();
 }
 
@@ -139,52 +152,72 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LumBoxFontFactory fonts(shape, 20);
     LumMemoryBookText book;
     LumRenderParag v;
-    v.Fonts = &fonts;
-    Configure(in, v);
+    v.SetFontFactory(&fonts);
+    LumLayoutInputs settings = Settings(in);
     BuildBook(in, book);
     v.AttachText(&book);
-    v.ApplyMetrics();
-    LumBitmap24 frame(std::max(1, v.Width), std::max(1, v.Height));
+    v.Configure(settings);
+    auto frameOf = [&] {
+        return LumBitmap24(std::max(1, settings.surface.width), std::max(1, settings.surface.height));
+    };
+    LumBitmap24 frame = frameOf();
     const uint32_t end = book.ParagIndex().empty() ? 0 : book.ParagIndex().back();
     for (int op = 0; op < 32 && !in.Empty(); ++op) {
-        switch (in.U8() % 9) {
-        case 0: v.GoTo(uint32_t(in.U16()) % (end + 64), in.Range(-2 * v.Height, 2 * v.Height)); break;
+        const int height = settings.surface.height;
+        switch (in.U8() % 10) {
+        case 0:
+            v.GoTo(uint32_t(in.U16()) % (end + 64), in.Range(-2 * height, 2 * height));
+            break;
         case 1:
         case 2:
             if (LumRenderLineObject* l = SomeLine(in, v))
-                v.Anchor(l, l->Y + in.Range(-v.Height - 3, v.Height + 3) / (in.U8() % 2 ? 1 : 40));
+                v.Anchor(l, l->Y + in.Range(-height - 3, height + 3) / (in.U8() % 2 ? 1 : 40));
             break;
         case 3: v.PrerenderStep(1); break;
         case 4: {
-            const int first = in.Range(0, v.Height);
-            v.DrawRows(frame, in.Range(-3, 3), in.U8() % 2, in.Range(0, 3), 0, first, first + in.Range(0, v.Height));
+            const int first = in.Range(0, height);
+            v.DrawRows(frame, in.Range(-3, 3), in.U8() % 2, in.Range(0, 3), 0, first, first + in.Range(0, height));
             break;
         }
-        case 5: v.DrawWaveRows(frame, 0, 0, 0, v.Height); break;
+        case 5:
+            v.DrawWaveRows(frame, 0, 0, 0, height);
+            break;
         case 6: {
             LumRenderLineObject* a = SomeLine(in, v);
             LumRenderLineObject* b = SomeLine(in, v);
             if (a && b && a->FirstWord() && b->LastWord()) {
-                v.SelFirst = a->FirstWord();
-                v.SelLast = b->LastWord();
-                if (LumRenderParag::WordBefore(v.SelLast, v.SelFirst))
-                    std::swap(v.SelFirst, v.SelLast);
+                const LumRenderWordObject* first = a->FirstWord();
+                const LumRenderWordObject* last = b->LastWord();
+                if (LumUnitCache::WordBefore(last, first))
+                    std::swap(first, last);
+                v.Select(first, last);
             }
             break;
         }
         case 7:
-            v.Width = in.Range(1, 160);
-            v.FontRequest.pixelHeight = in.Range(3, 14) * v.A;
-            v.ApplyMetrics();
-            frame.Resize(std::max(1, v.Width), std::max(1, v.Height));
+            // New metrics: the surface and the font change.
+            settings.surface.width = in.Range(1, 160);
+            settings.font.pixelHeight = in.Range(3, 14) * settings.supersampling.Factor();
+            v.Configure(settings);
+            frame = frameOf();
+            break;
+        case 8:
+            // Lines broken again where they stand: how they are broken,
+            // spaced and coloured changes.
+            settings.formatting = FormattingOf(settings.FullFormat(), in.U8() % 2 == 0);
+            settings.alignment = static_cast<LumAlignment>(in.Range(0, 2));
+            settings.paragInterval = in.Range(0, 100);
+            settings.lineIntervalAdj = in.Range(-108, 92);
+            settings.colours.heading = in.U8();
+            v.Configure(settings);
             break;
         default:
-            v.CanMove(in.U8() % 2);
-            v.GetAnchor();
+            (void)v.CanMove(in.U8() % 2);
+            (void)v.GetAnchor();
             break;
         }
         Check(v);
     }
-    v.DrawRows(frame, 0, true, 0, 0, 0, v.Height);
+    v.DrawRows(frame, 0, true, 0, 0, 0, settings.surface.height);
     return 0;
 }

@@ -56,20 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const WorkFolder folder;
     static LumLit lit;
     const std::u16string out = folder.Out();
-    if (lit.Open(folder.Book(data, size)))
+    if (!lit.Open(folder.Book(data, size)))
         return 0;
-    const std::u16string opf = lit.ExtractPackage(out);
-    if (!opf.empty()) {
+    // What the reader says it wrote is there.
+    if (const LumResult<std::u16string> opf = lit.ExtractPackage(out)) {
+        if (!WideFileExists(opf.Value()))
+            std::abort();
         std::u16string author;
         std::u16string title;
-        ReadOpfMetadata(opf, author, title);
-        WideDeleteFile(opf);
+        ReadOpfMetadata(opf.Value(), author, title);
+        WideDeleteFile(opf.Value());
     }
     for (int group = 0; group < LumLit::kManifestGroups; ++group) {
         for (const LumLitManifest& item : lit.Manifest(group)) {
-            const std::u16string path = lit.ExtractItem(out, item);
-            if (!path.empty())
-                WideDeleteFile(path);
+            const LumResult<std::u16string> path = lit.ExtractItem(out, item);
+            if (path && !WideDeleteFile(path.Value()))
+                std::abort();
         }
     }
     lit.Close();

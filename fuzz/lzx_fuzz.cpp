@@ -7,6 +7,7 @@
 #include "formats/LzxSectionTransform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,7 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> resetTable = rest.first(tableLength);
     const std::span<const uint8_t> compressed = rest.subspan(tableLength);
     LumLZX decoder;
-    std::vector<uint8_t> output;
-    LzxSectionTransform(decoder, compressed, control, resetTable, output);
+    const LumResult<std::vector<uint8_t>> output = LzxSectionTransform(decoder, compressed, control, resetTable);
+    // A section that decodes has exactly the length its reset table
+    // declares (at offset 16), and never more than a window of it per
+    // reset point the table lists.
+    if (output && resetTable.size() >= 20
+        && output.Value().size() != size_t(uint32_t(resetTable[16]) | uint32_t(resetTable[17]) << 8
+            | uint32_t(resetTable[18]) << 16 | uint32_t(resetTable[19]) << 24))
+        std::abort();
     return 0;
 }

@@ -1,10 +1,10 @@
 // Loads a record tree from an untrusted image in the older 16-bit form. A
-// load either fails with IoFailure or gives a tree that survives a save in
+// load either fails with ParseFailure or gives a tree that survives a save in
 // the current form and a load of that save unchanged.
-#include "storage/IoFailure.h"
 #include "storage/LumOpt.h"
 #include "storage/MemorySink.h"
 #include "storage/MemorySource.h"
+#include "storage/ParseFailure.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         MemorySource source(std::span<const uint8_t>(data, size));
         root.LoadLegacy(source);
-    } catch (const IoFailure&) {
+    } catch (const ParseFailure&) {
         return 0;
     }
     const std::vector<uint8_t> image = Save(root);

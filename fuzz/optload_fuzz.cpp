@@ -1,10 +1,10 @@
 // Loads a record tree from an untrusted image in the current serialised
-// form. A load either fails with IoFailure or gives a tree whose saved form
+// form. A load either fails with ParseFailure or gives a tree whose saved form
 // loads back to the very same tree; lookups and edits on it must hold up.
-#include "storage/IoFailure.h"
 #include "storage/LumOpt.h"
 #include "storage/MemorySink.h"
 #include "storage/MemorySource.h"
+#include "storage/ParseFailure.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         MemorySource source(std::span<const uint8_t>(data, size));
         root.LoadFrom(source);
-    } catch (const IoFailure&) {
+    } catch (const ParseFailure&) {
         return 0;
     }
     const std::vector<uint8_t> image = Save(root);

@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static LumRar reader;
-    fuzz::RunArchive(reader, data, size, "input.rar");
+    // The library, not this reader, holds a member to its header.
+    fuzz::RunArchive(reader, data, size, "input.rar", false);
     return 0;
 }

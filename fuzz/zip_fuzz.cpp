@@ -4,9 +4,9 @@
 // is removed again.
 // Seeds in fuzz/corpus/zip (see the README there).
 #include "ArchiveFuzzTarget.h"
-#include "platform/ZipFailure.h"
 #include "platform/ZipUnpacker.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -22,15 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             password = "aes-secret";
     });
     zip.SetOnBadCrc([](int, const std::string&) {});
-    try {
-        zip.SetZipName(archive);
-        zip.ReadZip();
+    zip.SetZipName(archive);
+    // Not a ZIP archive: the import run reports it and ends.
+    if (zip.ReadZip()) {
         zip.SetDestDir(FromUtf8(out));
-        for (int i = 0; i < zip.Count(); ++i)
+        // One member at a time, as the import unzips them: a member it
+        // says it wrote is a file in the folder under its bare name.
+        for (int i = 0; i < zip.Count(); ++i) {
             zip.SetSelected(i, true);
-        zip.UnZipSelected();
-    } catch (const ZipFailure&) {
-        // Not a ZIP archive: the import run reports it and ends.
+            if (zip.UnZipSelected() == 1 && !WideFileExists(FromUtf8(out + "/") + zip.Filename(i)))
+                std::abort();
+        }
     }
     zip.ClearZip();
     std::error_code ec;

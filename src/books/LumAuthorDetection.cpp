@@ -6,6 +6,7 @@
 #include "books/LumBrowseFileObject.h"
 #include "books/LumSort.h"
 #include "books/LumTextCompare.h"
+#include "books/Trimmed.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,18 +23,6 @@ constexpr int kMaxNameSpaces = 3;
 constexpr std::u16string_view kAuthorTitleSeparators = u" ,./:;\\";
 // An HTML title names author and title when it holds this.
 constexpr std::u16string_view kHtmlTitleSeparator = u". ";
-
-// Removes the characters up to U+0020 at both ends.
-std::u16string Trimmed(std::u16string_view text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] <= u' ')
-        ++first;
-    while (last > first && text[last - 1] <= u' ')
-        --last;
-    return std::u16string(text.substr(first, last - first));
-}
 
 bool Undecided(const LumBrowseFileObject& entry)
 {

@@ -3,6 +3,8 @@
 #include "books/DetectHeadings.h"
 #include "books/LumBookRecords.h"
 #include "books/LumProgress.h"
+#include "books/LumRecordJournal.h"
+#include "platform/LittleEndian.h"
 #include "storage/IoFailure.h"
 #include "storage/LumCrypt.h"
 #include "storage/LumOpt.h"
@@ -10,11 +12,6 @@
 
 
 namespace {
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::u16string BookmarkName(const LumOpt& child)
 {
@@ -61,6 +58,7 @@ LumBookOpenResult LumBookFile::Open(const std::u16string& path, LumProgressSink*
     if (handle == kInvalidFileHandle)
         return LumBookOpenResult::NotBook;
     LumBookOpenResult result = LumBookOpenResult::Corrupted;
+    path_ = path;
     try {
         file_.Attach(handle, clusterBits_, clusterCount_);
         result = OpenAttached(progress);
@@ -73,14 +71,13 @@ LumBookOpenResult LumBookFile::Open(const std::u16string& path, LumProgressSink*
         recordsRecovered_ = false;
         return result;
     }
-    path_ = path;
     name_ = WideExtractFileName(path);
     return result;
 }
 
 LumBookOpenResult LumBookFile::OpenAttached(LumProgressSink* progress)
 {
-    const int64_t size = file_.Size();
+    int64_t size = file_.Size();
     if (size < LumBookHeader::kSize || size > LumFile::kReadLimit)
         return LumBookOpenResult::NotBook;
     LumBookHeader::Bytes bytes{};
@@ -92,6 +89,10 @@ LumBookOpenResult LumBookFile::OpenAttached(LumProgressSink* progress)
     const int64_t recordOffset = header_.recordOffset;
     if (file_.VerifyDigest(kDigestLength, kDigestPasses, TextSeed, 0, recordOffset - kDigestLength))
         return LumBookOpenResult::Corrupted;
+    // A rewrite of the records that was cut short is finished first, so
+    // the records read are the ones last saved.
+    if (access_ == LumBookAccess::ReadWrite && RecoverRecords(file_, path_) == LumJournalRecovery::Applied)
+        size = file_.Size();
     const bool recordsIntact = size >= recordOffset + kDigestLength
         && !file_.VerifyDigest(kDigestLength, kDigestPasses, RecordSeed, recordOffset, size - kDigestLength);
     if (!LoadTables())
@@ -152,7 +153,7 @@ void LumBookFile::TakeBookmarks()
     for (LumOpt* child = stored->First(); child != nullptr; child = stored->Next(child)) {
         if (child->PayloadSize() <= 4)
             continue;
-        const auto offset = int32_t(GetU32(child->Payload()));
+        const auto offset = int32_t(Le32(child->Payload()));
         bookmarks_.AddBookmark(offset, BookmarkName(*child));
     }
     // From here on the list is the authority; SaveState writes it back.
@@ -184,7 +185,7 @@ void LumBookFile::SaveState(int32_t position, int32_t positionY, int32_t formatt
             stored->AddChild(type++)->SetPayload(payload.data(), uint32_t(payload.size()));
         }
     }
-    RewriteRecords(file_, node);
+    RewriteRecordsDurably(file_, path_, node);
 }
 
 void LumBookFile::Close()

@@ -72,7 +72,8 @@ public:
     // header and the tables (NotBook), the digests (Corrupted), loads the
     // tables and records, detects headings when the book has none yet
     // (showing progress through the sink, which may be null) and moves the
-    // stored bookmarks into the bookmark list. When the text digest holds
+    // stored bookmarks into the bookmark list. A rewrite of the records
+    // that was interrupted is finished first. When the text digest holds
     // but the record digest does not, fresh default records are written
     // instead of refusing the book (see RecordsRecovered). After a failure
     // no book is open.
@@ -81,8 +82,10 @@ public:
 
     // Writes the reading state into the record area: the position and its
     // vertical place as the view computed them, the font width, the text
-    // formatting, and the bookmark list; then RewriteRecords. Does nothing
-    // when no book is open or it was opened read-only. Raises IoFailure.
+    // formatting, and the bookmark list; then the records are rewritten
+    // through their journal (LumRecordJournal.h), so that an interruption
+    // leaves the old state or the new one. Does nothing when no book is
+    // open or it was opened read-only. Raises IoFailure.
     void SaveState(int32_t position, int32_t positionY, int32_t formatting, bool proportional);
 
     // Detaches the file, empties the bookmark list and forgets the book's

@@ -1,22 +1,12 @@
 #include "books/LumBookHeader.h"
 
 #include "books/LumBookRecords.h"
+#include "platform/LittleEndian.h"
 #include "storage/LumFile.h"
 
 #include <algorithm>
 #include <cstring>
 
-static uint32_t GetU32(const LumBookHeader::Bytes& bytes, size_t at)
-{
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16
-        | uint32_t(bytes[at + 3]) << 24;
-}
-
-static void PutU32(LumBookHeader::Bytes& bytes, size_t at, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = uint8_t(value >> (8 * i));
-}
 
 // Tables are read in pieces of this many entries.
 static constexpr uint32_t kTableChunk = 16384;
@@ -25,12 +15,12 @@ LumBookHeader LumBookHeader::Parse(const Bytes& bytes)
 {
     LumBookHeader header;
     header.magicMatches = std::memcmp(bytes.data(), kBookMagic.data(), kBookMagic.size()) == 0;
-    header.textStart = GetU32(bytes, 16);
-    header.paragTableOffset = GetU32(bytes, 20);
-    header.paragCount = GetU32(bytes, 24);
-    header.lineTableOffset = GetU32(bytes, 28);
-    header.lineCount = GetU32(bytes, 32);
-    header.recordOffset = GetU32(bytes, 36);
+    header.textStart = Le32(&bytes[16]);
+    header.paragTableOffset = Le32(&bytes[20]);
+    header.paragCount = Le32(&bytes[24]);
+    header.lineTableOffset = Le32(&bytes[28]);
+    header.lineCount = Le32(&bytes[32]);
+    header.recordOffset = Le32(&bytes[36]);
     return header;
 }
 
@@ -38,12 +28,12 @@ LumBookHeader::Bytes LumBookHeader::Serialize() const
 {
     Bytes bytes{};
     std::memcpy(bytes.data(), kBookMagic.data(), kBookMagic.size());
-    PutU32(bytes, 16, textStart);
-    PutU32(bytes, 20, paragTableOffset);
-    PutU32(bytes, 24, paragCount);
-    PutU32(bytes, 28, lineTableOffset);
-    PutU32(bytes, 32, lineCount);
-    PutU32(bytes, 36, recordOffset);
+    PutLe32(&bytes[16], textStart);
+    PutLe32(&bytes[20], paragTableOffset);
+    PutLe32(&bytes[24], paragCount);
+    PutLe32(&bytes[28], lineTableOffset);
+    PutLe32(&bytes[32], lineCount);
+    PutLe32(&bytes[36], recordOffset);
     return bytes;
 }
 

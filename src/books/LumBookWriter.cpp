@@ -16,6 +16,7 @@
 #include "storage/LumOpt.h"
 #include "storage/WidePath.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -83,6 +84,11 @@ bool FitsLimit(LumCharSource& source, const LumLineScan& scan, const LumWriteReq
     return BookSizeBound(CountedTextBytes(source, scan), lines, name) <= request.sizeLimit;
 }
 
+bool HasText(const LumLineScan& scan)
+{
+    return std::any_of(scan.lines.begin(), scan.lines.end(), [](const LumSourceLine& line) { return line.hasText; });
+}
+
 void WriteTable(LumBookBodyWriter& body, const std::vector<uint32_t>& table)
 {
     std::vector<uint8_t> bytes;
@@ -117,7 +123,8 @@ private:
 // The second pass: writes every line's items and fills both tables.
 template <class Reader>
 uint32_t WriteItems(Reader& source, int64_t sourceSize, const std::vector<LumSourceLine>& lines, LumItemSink& sink,
-    std::vector<uint32_t>& paragIndex, std::vector<uint32_t>& lineIndex, LumProgress& progress)
+    LumHeadingStream& headings, std::vector<uint32_t>& paragIndex, std::vector<uint32_t>& lineIndex,
+    LumProgress& progress)
 {
     LumItemEncoder encoder(&sink);
     char16_t units[kUnitChunk];
@@ -130,6 +137,10 @@ uint32_t WriteItems(Reader& source, int64_t sourceSize, const std::vector<LumSou
             paragIndex.push_back(position());
             encoder.ArmParagraphTab();
         }
+        // A marked heading line starts its paragraph (the analysis sees to
+        // that), except the first line, which is in paragraph 0 already.
+        if (line.heading && (line.paragraphMark || &line == &lines.front()))
+            headings.MarkExplicit(line.paragraphMark ? uint32_t(paragIndex.size() - 1) : 0);
         encoder.BeginLine();
         int64_t at = line.start;
         while (at < line.end) {
@@ -178,10 +189,12 @@ void WriteWholeBook(LumFile& file, LumCharSource& source, const LumLineScan& sca
     std::vector<uint32_t> lineIndex;
     LumBookBodyWriter body(file);
     LumHeadingStream headings(paragIndex);
+    if (scan.headingMarks)
+        headings.TrustMarksOnly();
     TextItemSink sink(body, headings);
     const int64_t sourceSize = source.Size();
     const uint32_t textEnd = WithUnitReader(source, [&](auto& reader) {
-        return WriteItems(reader, sourceSize, scan.lines, sink, paragIndex, lineIndex, progress);
+        return WriteItems(reader, sourceSize, scan.lines, sink, headings, paragIndex, lineIndex, progress);
     });
     headings.Finish();
 
@@ -210,18 +223,29 @@ LumWriteResult LumBookWriter::WriteBook(LumCharSource& source, const LumWriteReq
         return LumWriteResult::TooLarge;
     LumProgress progress(progressSink, 4 * sourceSize, kCaptionTextConvert);
     LumLineScan scan = LumLineScanner::Scan(source, request.everyLineParagraph, &progress);
+    if (!HasText(scan))
+        return LumWriteResult::NoText;
     if (!FitsLimit(source, scan, request))
         return LumWriteResult::TooLarge;
     LumParagraphAnalyzer::Analyze(scan.lines);
 
-    const FileHandle handle = WideCreateFile(request.bookPath);
+    // The book is written under a name the library does not list and takes
+    // its own name only when it is complete and on the disk: a kill or a
+    // power cut in the middle leaves no broken book behind.
+    const std::u16string partPath = request.bookPath + std::u16string(kPartSuffix);
+    const FileHandle handle = WideCreateFile(partPath);
     if (handle == kInvalidFileHandle)
         throw IoFailure("could not create the book file");
     LumFile file;
     file.Attach(handle, kClusterBits, kClusterCount);
     try {
         WriteWholeBook(file, source, scan, request, progress);
+        file.Flush();
+        if (!PlatformSync(file.Handle()))
+            throw IoFailure("the book could not be written to the disk");
         file.Close();
+        if (!WideReplaceFile(partPath, request.bookPath))
+            throw IoFailure("the new book could not take its name");
     } catch (...) {
         // A book that was not finished must not be left for the library to
         // find.
@@ -229,7 +253,7 @@ LumWriteResult LumBookWriter::WriteBook(LumCharSource& source, const LumWriteReq
             file.Close();
         } catch (const IoFailure&) {
         }
-        WideDeleteFile(request.bookPath);
+        WideDeleteFile(partPath);
         throw;
     }
     return LumWriteResult::Written;

@@ -4,6 +4,7 @@
 // digest, builds the fresh records and detects headings.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class LumCharSource;
 class LumProgressSink;
@@ -17,6 +18,11 @@ enum class LumWriteResult {
     // The source is larger than LumFile can read, or the book would pass
     // the request's size limit; nothing was written.
     TooLarge,
+    // The source holds no character above U+0020 (an empty file, only
+    // white space, HTML that is all markup); nothing was written. Such a
+    // book could show nothing, and one without lines is not even a valid
+    // book file that the library could list or delete.
+    NoText,
 };
 
 struct LumWriteRequest {
@@ -33,6 +39,9 @@ struct LumWriteRequest {
 
 class LumBookWriter {
 public:
+    // A book being written carries this after its name until it is done.
+    static constexpr std::u16string_view kPartSuffix = u".part";
+
     // Book files are written through 32 KiB clusters, three of them.
     static constexpr int kClusterBits = 15;
     static constexpr int kClusterCount = 3;
@@ -40,5 +49,6 @@ public:
     // The source is read twice from position 0. Progress runs to 4 times
     // the source's size: the scan, the items (two shares), the headings.
     // An I/O failure removes the partly written book and raises IoFailure.
+    // The book appears under its name only once it is complete.
     static LumWriteResult WriteBook(LumCharSource& source, const LumWriteRequest& request, LumProgressSink* progress);
 };

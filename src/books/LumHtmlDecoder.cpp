@@ -30,6 +30,31 @@ bool IsLineBreakingTag(std::u16string_view word)
     return std::find(kLineBreakingTags.begin(), kLineBreakingTags.end(), word) != kLineBreakingTags.end();
 }
 
+// The block elements of the XHTML that e-books are made of, beyond the list
+// above: each stands on lines of its own. Calibre's MOBI files part their
+// chapters with mbp:pagebreak.
+constexpr std::array<std::u16string_view, 29> kBookBlockTags = {
+    u"/P", u"DIV", u"/DIV", u"BLOCKQUOTE", u"/BLOCKQUOTE", u"SECTION", u"/SECTION", u"ARTICLE", u"/ARTICLE",
+    u"ASIDE", u"/ASIDE", u"HEADER", u"/HEADER", u"FOOTER", u"/FOOTER", u"NAV", u"/NAV", u"FIGURE", u"/FIGURE",
+    u"FIGCAPTION", u"/FIGCAPTION", u"HR", u"DT", u"/DT", u"/DD", u"/LI", u"ADDRESS", u"/ADDRESS",
+    u"MBP:PAGEBREAK",
+};
+
+bool IsBookBlockTag(std::u16string_view name)
+{
+    return std::find(kBookBlockTags.begin(), kBookBlockTags.end(), name) != kBookBlockTags.end();
+}
+
+// +1 for the start tag of a marked heading level, -1 for its end tag.
+int HeadingChange(std::u16string_view name)
+{
+    if (name == u"H1" || name == u"H2" || name == u"H3")
+        return 1;
+    if (name == u"/H1" || name == u"/H2" || name == u"/H3")
+        return -1;
+    return 0;
+}
+
 char16_t ToCapital(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
@@ -92,6 +117,12 @@ public:
     bool titleOpens = false;
     // +1 when the tag opens a style sheet, -1 when it closes one.
     int styleChange = 0;
+    // The e-book rules: the same for headings and scripts; the tag's name
+    // is its first word, and "<x/>" opens nothing.
+    int headingChange = 0;
+    int scriptChange = 0;
+    size_t words = 0;
+    bool selfClosing = false;
 
     // Feeds one character of the tag text; returns a finished word (in
     // capitals) or an empty view.
@@ -142,11 +173,15 @@ void LumHtmlDecoder::Reset()
     window_.clear();
     windowStart_ = 0;
     frozen_ = false;
+    inScript_ = false;
+    inHeading_ = false;
+    headingMarkPending_ = false;
     rawSize_ = raw_.Size();
     rawPosition_ = 0;
     inPre_ = false;
     spacePending_ = false;
-    breakEmitted_ = false;
+    // An e-book's text starts as a fresh line does.
+    breakEmitted_ = bookMarkup_;
     inStyle_ = false;
     titleStart_ = -1;
     title_.clear();
@@ -209,17 +244,11 @@ void LumHtmlDecoder::StoreTail()
     tail_.clear();
 }
 
-void LumHtmlDecoder::AppendText(std::u16string_view text)
-{
-    for (char16_t unit : text)
-        Append(unit);
-}
-
 void LumHtmlDecoder::UpdateFrozen()
 {
-    // Style sheets are not text; the title is shown in the library, not as
-    // the first line of the book.
-    frozen_ = inStyle_ || titleStart_ >= 0;
+    // Style sheets and scripts are not text; the title is shown in the
+    // library, not as the first line of the book.
+    frozen_ = inStyle_ || inScript_ || titleStart_ >= 0;
 }
 
 void LumHtmlDecoder::DecodeUntil(uint64_t length)
@@ -232,36 +261,84 @@ void LumHtmlDecoder::DecodeUntil(uint64_t length)
         const char16_t c = ReadRaw();
         if (c == LumPlainDecoder::kEndOfText && !RawRemains())
             return;
-        if (c == u'<') {
+        if (c == u'<' && StartsMarkup()) {
             spacePending_ = false;
-            if (!ParseTag(start) || breakEmitted_)
+            if (!ParseTag(start))
+                continue;
+            // Every line of a heading is marked, not only its first.
+            if (inHeading_)
+                headingMarkPending_ = true;
+            if (breakEmitted_)
                 continue;
             breakEmitted_ = true;
             Append(kLineFeed);
         } else if (c == u'&') {
             spacePending_ = false;
+            AppendPendingHeadingMark();
+            const uint64_t before = DecodedLength();
             ParseEntity();
+            // A line that starts with a reference has begun.
+            if (bookMarkup_ && DecodedLength() > before)
+                breakEmitted_ = false;
             continue;
-        } else if (titleStart_ >= 0) {
-            // The title's characters are the library's, not the book's:
-            // they leave no trace in the text, not even in its spacing.
-            continue;
-        } else if (c > u' ') {
-            Append(c);
-            spacePending_ = false;
-            breakEmitted_ = false;
-        } else if (inPre_) {
-            Append(c);
-            breakEmitted_ = false;
-        } else if (!spacePending_) {
-            spacePending_ = true;
-            Append(c == u' ' || c == u'\t' ? c : u' ');
-        } else {
+        } else if (!AppendText(c)) {
             continue;
         }
         if (DecodedLength() >= length)
             return;
     }
+}
+
+bool LumHtmlDecoder::StartsMarkup()
+{
+    // Browsers read "a < b" and "x <= 3" as text: only a letter, or the
+    // '/', '!' and '?' of closing tags, declarations and processing
+    // instructions, make the '<' markup. Reading the rest as a tag would
+    // swallow the text up to the next '>'.
+    const int64_t at = rawPosition_;
+    if (!RawRemains())
+        return false;
+    const char16_t next = ReadRaw();
+    rawPosition_ = at;
+    return (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') || next == u'/' || next == u'!'
+        || next == u'?';
+}
+
+bool LumHtmlDecoder::AppendText(char16_t c)
+{
+    // The title's characters are the library's, not the book's: they leave
+    // no trace in the text, not even in its spacing.
+    if (titleStart_ >= 0)
+        return false;
+    // E-book documents are indented for their makers' eyes: no line starts
+    // with white space, and text that is not shown (a style sheet, a script)
+    // leaves no trace on the line either.
+    if (bookMarkup_ && (frozen_ || (breakEmitted_ && c <= u' ' && !inPre_)))
+        return false;
+    if (c > u' ') {
+        AppendPendingHeadingMark();
+        Append(c);
+        spacePending_ = false;
+        breakEmitted_ = false;
+    } else if (inPre_) {
+        Append(c);
+        breakEmitted_ = false;
+    } else if (!spacePending_) {
+        spacePending_ = true;
+        Append(c == u' ' || c == u'\t' ? c : u' ');
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void LumHtmlDecoder::AppendReference(std::u16string_view text)
+{
+    // What a reference gives is text like any other: a character written as
+    // "&#1052;" ends a line break's run exactly as a literal one does, so
+    // the next line-breaking tag is not taken for a second one in a row.
+    for (const char16_t unit : text)
+        AppendText(unit);
 }
 
 bool LumHtmlDecoder::ParseTag(int64_t tagStart)
@@ -289,7 +366,10 @@ bool LumHtmlDecoder::ParseTag(int64_t tagStart)
     }
     if (comment)
         return false;
+    tag.selfClosing = last == u'/';
     ApplyTagWord(tag.Finish(), tagStart, tag);
+    if (bookMarkup_)
+        ApplyBookTag(tag);
     if (tag.titleOpens)
         titleStart_ = rawPosition_;
     if (tag.breaksLine) {
@@ -307,6 +387,8 @@ void LumHtmlDecoder::ApplyTagWord(std::u16string_view word, int64_t tagStart, Ta
 {
     if (word.empty())
         return;
+    if (bookMarkup_ && ++tag.words == 1)
+        ApplyBookTagName(word, tag);
     if (word == u"PRE") {
         if (!inPre_) {
             inPre_ = true;
@@ -337,6 +419,43 @@ void LumHtmlDecoder::ApplyTagWord(std::u16string_view word, int64_t tagStart, Ta
     }
 }
 
+void LumHtmlDecoder::ApplyBookTagName(std::u16string_view name, TagReader& tag)
+{
+    if (IsBookBlockTag(name))
+        tag.breaksLine = true;
+    tag.headingChange = HeadingChange(name);
+    if (name == u"SCRIPT")
+        tag.scriptChange = 1;
+    else if (name == u"/SCRIPT")
+        tag.scriptChange = -1;
+}
+
+void LumHtmlDecoder::ApplyBookTag(const TagReader& tag)
+{
+    // "<script src=.../>" holds no script text, and "<h1/>" no heading.
+    if (tag.selfClosing)
+        return;
+    if (tag.scriptChange != 0) {
+        inScript_ = tag.scriptChange > 0;
+        UpdateFrozen();
+    }
+    if (tag.headingChange != 0) {
+        inHeading_ = tag.headingChange > 0;
+        headingMarkPending_ = inHeading_;
+    }
+}
+
+void LumHtmlDecoder::AppendPendingHeadingMark()
+{
+    // The mark goes right before the line's first visible character, so a
+    // heading that never shows a character leaves no mark behind. Text
+    // that is dropped (a style sheet) does not take the mark with it.
+    if (!headingMarkPending_ || frozen_)
+        return;
+    headingMarkPending_ = false;
+    Append(kHeadingMark);
+}
+
 void LumHtmlDecoder::CaptureTitle(int64_t end)
 {
     title_.clear();
@@ -363,22 +482,22 @@ void LumHtmlDecoder::ParseEntity()
             break;
         }
         if (c == u' ') {
-            Append(u'&');
-            AppendText(name);
-            Append(u' ');
+            AppendReference(u"&");
+            AppendReference(name);
+            AppendReference(u" ");
             return;
         }
         name.push_back(c);
         if (name.size() > kMaxReferenceName) {
             // Too long to be a reference: it is text as written, read on
             // up to the ';' or space that would have ended it.
-            Append(u'&');
-            AppendText(name);
+            AppendReference(u"&");
+            AppendReference(name);
             while (RawRemains()) {
                 const char16_t next = ReadRaw();
                 if (next == LumPlainDecoder::kEndOfText && !RawRemains())
                     break;
-                Append(next);
+                AppendReference(std::u16string_view(&next, 1));
                 if (next == u';' || next == u' ')
                     break;
             }
@@ -388,8 +507,8 @@ void LumHtmlDecoder::ParseEntity()
     if (!terminated) {
         // The input ended inside the reference: keep what was written
         // rather than invent a ';'.
-        Append(u'&');
-        AppendText(name);
+        AppendReference(u"&");
+        AppendReference(name);
         return;
     }
     if (name.empty())
@@ -400,18 +519,38 @@ void LumHtmlDecoder::ParseEntity()
     }
     char16_t character = 0;
     if (LookupHtmlEntity(name, character)) {
-        Append(character);
+        AppendReference(std::u16string_view(&character, 1));
         return;
     }
-    Append(u'&');
-    AppendText(name);
-    Append(u';');
+    if (bookMarkup_ && AppendXmlReference(name))
+        return;
+    AppendReference(u"&");
+    AppendReference(name);
+    AppendReference(u";");
+}
+
+bool LumHtmlDecoder::AppendXmlReference(std::u16string_view name)
+{
+    // XHTML is XML, which has one reference HTML 4.01 lacks.
+    if (name != u"apos")
+        return false;
+    AppendReference(u"'");
+    return true;
 }
 
 void LumHtmlDecoder::AppendNumericReference(std::u16string_view digits)
 {
     constexpr int64_t kSoftHyphen = 173;
+    constexpr int64_t kFirstSupplementary = 0x10000;
+    constexpr int64_t kLastCodePoint = 0x10FFFF;
     const int64_t value = NumericReferenceValue(digits);
-    if (value > 31 && value < 65536 && value != kSoftHyphen)
-        Append(char16_t(value));
+    if (value > 31 && value < kFirstSupplementary && value != kSoftHyphen) {
+        const auto unit = char16_t(value);
+        AppendReference(std::u16string_view(&unit, 1));
+    } else if (bookMarkup_ && value >= kFirstSupplementary && value <= kLastCodePoint) {
+        // A character past U+FFFF is written as its surrogate pair.
+        const int64_t offset = value - kFirstSupplementary;
+        const char16_t pair[2] = {char16_t(0xD800 + (offset >> 10)), char16_t(0xDC00 + (offset & 0x3FF))};
+        AppendReference(std::u16string_view(pair, 2));
+    }
 }

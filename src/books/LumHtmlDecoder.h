@@ -7,6 +7,12 @@
 // decoded text grows as far as the preview or the import has asked, and
 // stays until Reset so that the import's second pass can read it again.
 // Positions count decoded UTF-16 units.
+//
+// The documents of e-books (EPUB, MOBI, FB2 turned into XHTML) are read
+// with the e-book rules on top: each line of an h1, h2 or h3 heading starts
+// with kHeadingMark, the block elements of XHTML end lines as P does, a
+// script is not text, and the references XML adds (&apos;, characters past
+// U+FFFF) are resolved. Plain HTML imports keep the rules above unchanged.
 #include "books/LumCharSource.h"
 #include "books/LumPlainDecoder.h"
 #include "storage/LumStream.h"
@@ -28,8 +34,11 @@ public:
     explicit LumHtmlDecoder(LumPlainDecoder& raw);
 
     // Forgets the decoded text, the state and the title; the next call
-    // starts again at the first raw byte.
+    // starts again at the first raw byte. The choice of rules stays.
     void Reset();
+    // Chooses the e-book rules; takes effect at the next Reset.
+    void SetBookMarkup(bool on) { bookMarkup_ = on; }
+    bool BookMarkup() const { return bookMarkup_; }
 
     // The unit at decoded position `position`, advancing it by one; 0 at
     // the end of the text. After the last unit the position becomes the
@@ -76,12 +85,21 @@ private:
             StoreTail();
     }
     void StoreTail();
-    void AppendText(std::u16string_view text);
+    // A '<' that the next character makes the start of a tag.
+    bool StartsMarkup();
+    // Appends one character of the text under the white-space rules;
+    // false when it was dropped (collapsed, or part of the title).
+    bool AppendText(char16_t c);
+    void AppendReference(std::u16string_view text);
     void DecodeUntil(uint64_t length);
     bool ParseTag(int64_t tagStart);
     void ApplyTagWord(std::u16string_view word, int64_t tagStart, TagReader& tag);
+    void ApplyBookTagName(std::u16string_view name, TagReader& tag);
+    void ApplyBookTag(const TagReader& tag);
+    void AppendPendingHeadingMark();
     void ParseEntity();
     void AppendNumericReference(std::u16string_view digits);
+    bool AppendXmlReference(std::u16string_view name);
     void CaptureTitle(int64_t end);
     void UpdateFrozen();
 
@@ -103,5 +121,11 @@ private:
     bool breakEmitted_ = false;
     bool inStyle_ = false;
     int64_t titleStart_ = -1;
+    // The e-book rules: inside a script, inside a heading, and a heading
+    // mark owed to the next visible character of the current line.
+    bool bookMarkup_ = false;
+    bool inScript_ = false;
+    bool inHeading_ = false;
+    bool headingMarkPending_ = false;
     std::u16string title_;
 };

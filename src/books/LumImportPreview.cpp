@@ -1,9 +1,13 @@
 #include "books/LumImportPreview.h"
 
 #include "books/LumCodepage.h"
+#include "books/LumLineEnds.h"
+#include "books/LumCodepageHint.h"
+#include "storage/IoFailure.h"
 #include "storage/LumFile.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -32,6 +36,30 @@ void LumImportPreview::Prepare(LumFile& source, SourceKind kind)
     lines_.clear();
     complete_ = false;
     scrollPosition_ = 0;
+    FindHint();
+}
+
+void LumImportPreview::FindHint()
+{
+    hint_ = {};
+    if (source_ == nullptr || kind_ != SourceKind::PlainText)
+        return;
+    try {
+        const int64_t size = source_->Size();
+        std::string sample(size_t(std::min<int64_t>(size, int64_t(LumCodepageHint::kSampleBytes))), '\0');
+        if (!sample.empty())
+            source_->Read(sample.data(), uint32_t(sample.size()), 0);
+        hint_ = LumCodepageHint::Guess(sample, int64_t(sample.size()) == size);
+    } catch (const IoFailure&) {
+        // A text that cannot be read gets no hint; the import reports it.
+    }
+}
+
+int LumImportPreview::SuggestedCodePage() const
+{
+    if (hint_.codePage == 0 || hint_.confidence < LumCodepageHint::kMinConfidence || hint_.codePage == codePageId_)
+        return 0;
+    return codePages_.IndexOf(hint_.codePage) >= 0 ? hint_.codePage : 0;
 }
 
 bool LumImportPreview::SelectCodePage(int id)
@@ -52,20 +80,15 @@ void LumImportPreview::SelectEntry(const LumCodepageObject* entry)
 
 int LumImportPreview::ByteOrderMarkCodePage() const
 {
-    if (source_ == nullptr)
-        return 0;
-    if (source_->MatchesAt("\xFF\xFE", 0))
-        return LumPlainDecoder::kUnicode;
-    if (source_->MatchesAt("\xFE\xFF", 0))
-        return LumPlainDecoder::kUnicodeBigEndian;
-    return 0;
+    return source_ != nullptr ? LumPlainDecoder::ByteOrderMarkCodePage(*source_) : 0;
 }
 
 void LumImportPreview::ConfigureDecoder()
 {
     plain_.Attach(source_);
     plain_.SetAlwaysUnicode(kind_ == SourceKind::WordDocument);
-    plain_.SetCodePage(codePageId_);
+    plain_.SetCodePage(IsBookTextKind(kind_) ? kBookTextCodePage : codePageId_);
+    html_.SetBookMarkup(kind_ == SourceKind::BookMarkup);
 }
 
 void LumImportPreview::RefreshPreview()
@@ -73,8 +96,9 @@ void LumImportPreview::RefreshPreview()
     lines_.clear();
     complete_ = false;
     scrollPosition_ = 0;
-    html_.Reset();
+    // The decoder's rules are chosen before its reset starts it afresh.
     ConfigureDecoder();
+    html_.Reset();
     SniffHtml();
     lines_.push_back(0);
     IndexNextLine();
@@ -97,7 +121,7 @@ bool LumImportPreview::SniffHtml()
 
 LumCharSource& LumImportPreview::CharSource()
 {
-    if (kind_ == SourceKind::Html)
+    if (IsMarkupKind(kind_))
         return html_;
     return plain_;
 }
@@ -120,7 +144,8 @@ void LumImportPreview::IndexNextLine()
         const char16_t unit = text.NextChar(position);
         if (position <= before)
             break;
-        if (unit == u'\n') {
+        const auto next = [&text](int64_t& at) { return text.NextChar(at); };
+        if (unit == kLineEndFeed || (unit == kLineEndReturn && CarriageReturnEndsLine(next, position, text.Size()))) {
             lines_.push_back(position);
             if (position >= text.Size())
                 complete_ = true;
@@ -160,7 +185,8 @@ std::u16string LumImportPreview::LineText(size_t k)
         const char16_t unit = source.NextChar(position);
         if (position <= before || unit == u'\n')
             break;
-        if (unit == u'\r' || unit == LumCharSource::kPreformattedEnd || unit == LumCharSource::kPreformattedStart)
+        if (unit == u'\r' || unit == LumCharSource::kPreformattedEnd || unit == LumCharSource::kPreformattedStart
+            || unit == LumCharSource::kHeadingMark)
             continue;
         text.push_back(unit == u'\t' ? u' ' : unit);
     }

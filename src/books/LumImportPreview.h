@@ -9,6 +9,7 @@
 #include "books/LumHtmlDecoder.h"
 #include "books/LumPlainDecoder.h"
 #include "books/SourceKind.h"
+#include "platform/CharsetDetector.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,14 @@ public:
     // names (-1 or -2), or 0 when there is none.
     int ByteOrderMarkCodePage() const;
 
+    // What the start of a plain text looks like (LumCodepageHint), found
+    // when the source is prepared; nothing for other kinds.
+    const CharsetGuess& Hint() const { return hint_; }
+    // The code page the hint suggests instead of the selected one: the
+    // guess when it is confident enough, differs from the selection and is
+    // in the list; else 0.
+    int SuggestedCodePage() const;
+
     // The "Every line is a new paragraph" box.
     bool EveryLineParagraph() const { return everyLineParagraph_; }
     void SetEveryLineParagraph(bool ticked) { everyLineParagraph_ = ticked; }
@@ -75,7 +84,7 @@ public:
     // Lines known so far (all lines once fully indexed).
     size_t KnownLineCount() const { return lines_.empty() ? 0 : lines_.size() - 1; }
     // The text of line `k` as the preview shows it: a tab as one space,
-    // carriage returns and preformatted marks left out, at most
+    // carriage returns and the preformatted and heading marks left out, at most
     // kMaxLineCharacters characters. Empty past the end.
     std::u16string LineText(size_t k);
 
@@ -102,8 +111,11 @@ private:
     int64_t PageStep(int viewHeight) const;
     void IndexNextLine();
 
+    void FindHint();
+
     const LumCodepage& codePages_;
     LumFile* source_ = nullptr;
+    CharsetGuess hint_;
     SourceKind kind_ = SourceKind::PlainText;
     int codePageId_ = 0;
     int maxBytes_ = 1;

@@ -1,6 +1,7 @@
 #include "books/LumImportSession.h"
 
 #include "books/LumImportDialog.h"
+#include "books/LumPlainDecoder.h"
 #include "storage/IoFailure.h"
 #include "storage/LumFile.h"
 #include "storage/WidePath.h"
@@ -10,6 +11,15 @@ namespace {
 // Sources are read through 1 MiB clusters, three of them.
 constexpr int kSourceClusterBits = 20;
 constexpr int kSourceClusterCount = 3;
+
+LumWriteResult RefusedSource(int64_t size)
+{
+    if (size <= 0)
+        return LumWriteResult::NoText;
+    if (size > kBookSizeLimit)
+        return LumWriteResult::TooLarge;
+    return LumWriteResult::Written;
+}
 
 } // namespace
 
@@ -29,14 +39,25 @@ ImportOutcome LumImportSession::ImportText(LumImportDialog& dialog, const LumImp
         throw IoFailure("could not open the source file");
     LumFile source;
     source.Attach(handle, kSourceClusterBits, kSourceClusterCount);
+    // Sources that cannot give a book are refused before the preview: an
+    // empty one has nothing to show, and one past the book's offsets would
+    // keep the preview reading gigabytes in search of a line end.
+    lastWrite_ = RefusedSource(source.Size());
+    if (lastWrite_ != LumWriteResult::Written)
+        return ImportOutcome::NotImported;
 
     dialog.Prepare(source, WideExtractFileName(request.sourcePath), source.Size(), request.kind);
-    // The previous import's code page is preselected first, so that its
+    // A byte order mark names its UTF-16 form; otherwise the previous
+    // import's code page is preselected. This comes first, so that the
     // refresh sees the "Every line" box as the previous import left it;
     // the box is then set from the kind this import was given.
-    dialog.SelectCodePage(codePage_);
-    dialog.SetEveryLineParagraph(request.kind != SourceKind::PlainText);
-    dialog.ShowCodePageChoice(request.kind != SourceKind::WordDocument);
+    // Converted sources (RTF, DOC) are written with a mark.
+    const int marked = LumPlainDecoder::ByteOrderMarkCodePage(source);
+    dialog.SelectCodePage(marked != 0 ? marked : codePage_);
+    // Laid-out page text is grouped into paragraphs by the line analysis,
+    // as a plain text is.
+    dialog.SetEveryLineParagraph(request.kind != SourceKind::PlainText && request.kind != SourceKind::PageText);
+    dialog.ShowCodePageChoice(!HasFixedEncoding(request.kind));
 
     const LumImportAnswer answer = showPreview_ ? dialog.Ask() : LumImportAnswer::Import;
     switch (answer) {
@@ -52,7 +73,10 @@ ImportOutcome LumImportSession::ImportText(LumImportDialog& dialog, const LumImp
         break;
     }
 
-    codePage_ = dialog.SelectedCodePage();
+    // The code page the mark chose is the text's, not the user's choice for
+    // the next file; a code page the user picked over the mark is.
+    if (marked == 0 || dialog.SelectedCodePage() != marked)
+        codePage_ = dialog.SelectedCodePage();
     LumWriteRequest write;
     write.everyLineParagraph = dialog.EveryLineParagraph();
     write.bookPath = request.bookPath;

@@ -43,12 +43,14 @@ public:
     bool ShowsPreview() const { return showPreview_; }
 
     // Opens the source read-only, prepares and shows the dialog, and on
-    // "Import" writes the book. Raises IoFailure when the source cannot be
+    // "Import" writes the book. An empty source, and one larger than a book
+    // can hold, are refused before the dialog. Raises IoFailure when the source cannot be
     // read or the book cannot be written (the partial book is removed).
     ImportOutcome ImportText(LumImportDialog& dialog, const LumImportRequest& request, LumProgressSink* progress);
 
     // How the last ImportText that wrote nothing ended: TooLarge when the
-    // book would not have fitted its offsets.
+    // source or its book would not have fitted the book's offsets, NoText
+    // when the source gave no text (both are refused without a book).
     LumWriteResult LastWriteResult() const { return lastWrite_; }
     // The document title the last written book's HTML conversion found,
     // kept past the decoder's reset for the library entry; empty for

@@ -1,6 +1,7 @@
 #include "books/LumLineScanner.h"
 
 #include "books/LumCharSource.h"
+#include "books/LumLineEnds.h"
 #include "books/LumUnitReader.h"
 #include "books/LumProgress.h"
 
@@ -16,8 +17,8 @@ struct LumLineScanState {
     uint64_t units = 0;
 };
 
-constexpr char16_t kLineFeed = 10;
-constexpr char16_t kCarriageReturn = 13;
+constexpr char16_t kLineFeed = kLineEndFeed;
+constexpr char16_t kCarriageReturn = kLineEndReturn;
 constexpr char16_t kSpace = 32;
 constexpr char16_t kTab = 9;
 
@@ -27,6 +28,12 @@ int32_t AddColumns(int32_t indentation, uint32_t columns)
 {
     const int64_t sum = int64_t(indentation) + columns;
     return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(sum);
+}
+
+template <class Reader>
+bool LoneReturn(Reader& source, int64_t position, int64_t size)
+{
+    return CarriageReturnEndsLine([&source](int64_t& at) { return source.Next(at); }, position, size);
 }
 
 // Reads the leading white space of a line: measures its indentation and
@@ -44,12 +51,19 @@ char16_t ReadLeading(Reader& source, int64_t& position, int64_t size, LumLineSca
         ++state.units;
         switch (unit) {
         case kCarriageReturn:
-            break;
+            // Before a line feed it is part of the line end; alone it is
+            // the line end, which the rest of the line sees.
+            if (!LoneReturn(source, position, size))
+                break;
+            return unit;
         case LumCharSource::kPreformattedEnd:
             state.preformatted = false;
             break;
         case LumCharSource::kPreformattedStart:
             state.preformatted = true;
+            break;
+        case LumCharSource::kHeadingMark:
+            state.line.heading = true;
             break;
         case kSpace:
             state.line.indentation = AddColumns(state.line.indentation, 1);
@@ -71,7 +85,7 @@ char16_t ReadLeading(Reader& source, int64_t& position, int64_t size, LumLineSca
 }
 
 // Reads the rest of a line, from its first unit after the leading white
-// space up to and with its line feed. Letters and spaces alternate without
+// space up to and with its line end. Letters and spaces alternate without
 // pattern, so nothing is decided per unit but the rare line feed and marks.
 template <class Reader>
 void ReadRest(Reader& source, char16_t unit, int64_t& position, int64_t size, LumLineScanState& state)
@@ -79,11 +93,13 @@ void ReadRest(Reader& source, char16_t unit, int64_t& position, int64_t size, Lu
     bool text = false;
     for (;;) {
         text |= unit > kSpace;
-        if (unit <= kLineFeed && (unit == kLineFeed || unit == LumCharSource::kPreformattedEnd
-                || unit == LumCharSource::kPreformattedStart)) {
-            if (unit == kLineFeed)
+        if (unit <= kCarriageReturn) {
+            if (unit == kLineFeed || (unit == kCarriageReturn && LoneReturn(source, position, size)))
                 break;
-            state.preformatted = unit == LumCharSource::kPreformattedStart;
+            if (unit == LumCharSource::kPreformattedEnd || unit == LumCharSource::kPreformattedStart)
+                state.preformatted = unit == LumCharSource::kPreformattedStart;
+            else if (unit == LumCharSource::kHeadingMark)
+                state.line.heading = true;
         }
         if (position >= size)
             break;
@@ -118,6 +134,7 @@ LumLineScan ScanWith(Reader& source, int64_t size, bool preformatted, LumProgres
         if (!ended)
             ReadRest(source, first, position, size, state);
         state.line.end = position;
+        scan.headingMarks = scan.headingMarks || state.line.heading;
         scan.lines.push_back(state.line);
         if (progress != nullptr)
             progress->SetPosition(position);

@@ -16,6 +16,8 @@ struct LumLineScan {
     std::vector<LumSourceLine> lines;
     // Code units read, line feeds and control characters included.
     uint64_t units = 0;
+    // Some line carries the heading mark: the source knows its headings.
+    bool headingMarks = false;
 };
 
 class LumLineScanner {

@@ -67,8 +67,10 @@ void LumParagraphAnalyzer::MarkParagraphs(std::vector<LumSourceLine>& lines)
     lines[0].paragraphMark = lines[0].preformatted;
     for (size_t i = 1; i < lines.size(); ++i) {
         LumSourceLine& line = lines[i];
+        // A marked heading stands alone: it starts a paragraph, and so does
+        // the line after it.
         line.paragraphMark = line.preformatted || (line.hasText && !lines[i - 1].hasText)
             || (line.baseIndentation != -1 && line.baseIndentation < line.indentation)
-            || line.indentation > mode;
+            || line.indentation > mode || line.heading || lines[i - 1].heading;
     }
 }

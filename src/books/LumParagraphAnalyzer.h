@@ -3,7 +3,8 @@
 // a confirmed indentation (three lines in a row with text and the same
 // indentation) are continuation lines; a line indented deeper than its
 // block, deeper than the text's most common indentation, following an
-// empty line, or in preformatted text starts a paragraph.
+// empty line, or in preformatted text starts a paragraph, and so do a line
+// the decoder marked as a heading and the line after it.
 #include "books/LumSourceLine.h"
 
 #include <cstdint>

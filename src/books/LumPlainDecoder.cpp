@@ -15,7 +15,10 @@ constexpr int kUtf8 = 65001;
 
 bool IsReservedUnit(char16_t unit)
 {
-    return unit == LumCharSource::kPreformattedEnd || unit == LumCharSource::kPreformattedStart;
+    // A raw control character must not pass for one of the marks that only
+    // decoders put into the text.
+    return unit == LumCharSource::kPreformattedEnd || unit == LumCharSource::kPreformattedStart
+        || unit == LumCharSource::kHeadingMark;
 }
 
 } // namespace
@@ -34,6 +37,15 @@ void LumPlainDecoder::Attach(LumFile* source)
     bufferStart_ = bufferEnd_ = 0;
     pendingPosition_ = pendingEnd_ = -1;
     statefulEnd_ = -1;
+}
+
+int LumPlainDecoder::ByteOrderMarkCodePage(LumFile& source)
+{
+    if (source.MatchesAt("\xFF\xFE", 0))
+        return kUnicode;
+    if (source.MatchesAt("\xFE\xFF", 0))
+        return kUnicodeBigEndian;
+    return 0;
 }
 
 void LumPlainDecoder::SetCodePage(int id)
@@ -87,7 +99,7 @@ int64_t LumPlainDecoder::Size() const
 
 char16_t LumPlainDecoder::NextChar(int64_t& position)
 {
-    return DecodePlain(position);
+    return AsCharacter(DecodePlain(position));
 }
 
 char16_t LumPlainDecoder::DecodeSlow(int64_t& position)

@@ -25,6 +25,10 @@ public:
     LumPlainDecoder();
     ~LumPlainDecoder() override;
 
+    // The UTF-16 entry a byte order mark at the start of `source` names
+    // (kUnicode or kUnicodeBigEndian), or 0 without one.
+    static int ByteOrderMarkCodePage(LumFile& source);
+
     // The source to read; nullptr detaches. Must be called again whenever
     // the file object is attached to another file.
     void Attach(LumFile* source);
@@ -38,8 +42,8 @@ public:
     void SetAlwaysUnicode(bool alwaysUnicode);
 
     // The unit at `position`, advancing it past the bytes it takes, or
-    // kEndOfText (position unchanged) when no bytes are left. Units 1 and 2
-    // are reserved for the preformatted marks and are skipped.
+    // kEndOfText (position unchanged) when no bytes are left. Units 1 to 3
+    // are reserved for the preformatted and heading marks and are skipped.
     char16_t DecodePlain(int64_t& position)
     {
         // Single-byte code pages and little-endian UTF-16 are served from the
@@ -59,7 +63,7 @@ public:
                 }
             } else if (mode_ == Mode::Utf16LittleEndian && p + 1 < bufferEnd_) {
                 const auto unit = char16_t(buffer_[i] | (buffer_[i + 1] << 8));
-                if (unit > kPreformattedStart && unit != kByteOrderMark && (unit < 0xF020 || unit > 0xF0FF)) {
+                if (unit > kHeadingMark && unit != kByteOrderMark && (unit < 0xF020 || unit > 0xF0FF)) {
                     position = p + 2;
                     return unit;
                 }
@@ -68,7 +72,14 @@ public:
         return DecodeSlow(position);
     }
 
+    // NextChar: DecodePlain for the readers of a character source, which
+    // take every unit that advances the position as a character. The end
+    // mark does advance it when units the decoder drops (a byte order mark,
+    // the reserved units) run to the end of the source, and U+FFFF is no
+    // character at all; both come back as U+0000, a control unit that no
+    // reader keeps as text.
     char16_t NextChar(int64_t& position) override;
+    static char16_t AsCharacter(char16_t unit) { return unit == kEndOfText ? char16_t(0) : unit; }
     int64_t Size() const override;
 
 private:

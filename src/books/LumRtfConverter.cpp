@@ -552,21 +552,25 @@ void LumRtfConverter::EmitSoftBreak()
         target.push_back(u'\n');
 }
 
-bool LumRtfConverter::ConvertFile(const std::u16string& rtfPath, const std::u16string& textPath)
+LumStatus LumRtfConverter::ConvertFile(const std::u16string& rtfPath, const std::u16string& textPath)
 {
     const FileHandle in = PlatformOpenFile(rtfPath, false);
     if (in == kInvalidFileHandle)
-        return true;
+        return Fail(FailureKind::Io, "the document cannot be opened");
     const int64_t size = PlatformFileSize(in);
     std::string rtf;
-    bool failed = size < 0 || size > kMaxInputSize;
-    if (!failed) {
+    bool read = size >= 0 && size <= kMaxInputSize;
+    if (read) {
         rtf.resize(size_t(size));
-        failed = size > 0 && !PlatformReadAt(in, rtf.data(), rtf.size(), 0);
+        read = size == 0 || PlatformReadAt(in, rtf.data(), rtf.size(), 0);
     }
     PlatformCloseFile(in);
-    if (failed || !LooksLikeRtf(rtf))
-        return true;
+    if (size > kMaxInputSize)
+        return Fail(FailureKind::TooLarge, "the document is larger than 1 GiB");
+    if (!read)
+        return Fail(FailureKind::Io, "the document cannot be read");
+    if (!LooksLikeRtf(rtf))
+        return Fail(FailureKind::Damaged, "not rich text: the document does not begin with {\\rtf");
 
     LumRtfConverter converter;
     const std::u16string text = converter.Convert(rtf);
@@ -583,8 +587,10 @@ bool LumRtfConverter::ConvertFile(const std::u16string& rtfPath, const std::u16s
     }
     const FileHandle out = PlatformCreateFile(textPath);
     if (out == kInvalidFileHandle)
-        return true;
+        return Fail(FailureKind::Io, "the text file cannot be created");
     const bool written = PlatformWriteAt(out, bytes.data(), bytes.size(), 0);
     PlatformCloseFile(out);
-    return !written;
+    if (!written)
+        return Fail(FailureKind::Io, "the text file cannot be written");
+    return LumStatus::Success();
 }

@@ -9,6 +9,8 @@
 // headers, footers, field instructions and every "\*" destination are left
 // out; footnotes follow the body as paragraphs of their own. Any input is
 // accepted: damaged rich text gives whatever text can be recovered.
+#include "platform/LumResult.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,15 +33,16 @@ public:
     LumRtfConverter& operator=(const LumRtfConverter&) = delete;
 
     // True when the bytes start like rich text ("{\rtf").
-    static bool LooksLikeRtf(std::string_view bytes);
+    [[nodiscard]] static bool LooksLikeRtf(std::string_view bytes);
 
     // The text of an RTF document, paragraphs ending in '\n'.
-    std::u16string Convert(std::string_view rtf);
+    [[nodiscard]] std::u16string Convert(std::string_view rtf);
 
     // Converts the RTF file at `rtfPath` into the text file `textPath`.
-    // Returns true on failure (unreadable or not rich text, or the text
-    // file cannot be written), as converters do throughout the program.
-    static bool ConvertFile(const std::u16string& rtfPath, const std::u16string& textPath);
+    // Fails when the file cannot be read or the text file written (Io),
+    // when it is larger than kMaxInputSize (TooLarge), or when it is not
+    // rich text (Damaged).
+    [[nodiscard]] static LumStatus ConvertFile(const std::u16string& rtfPath, const std::u16string& textPath);
 
 private:
     enum class Destination { Text, Skip, FontTable, Footnote };

@@ -5,7 +5,7 @@
 
 struct LumSourceLine {
     int64_t start = 0;  // first character
-    int64_t end = 0;    // just past the line feed, or the end of the text
+    int64_t end = 0;    // just past the line end (LumLineEnds.h), or the end of the text
     // Width of the leading white space in columns (tabs to multiples of 8).
     int32_t indentation = 0;
     // Confirmed indentation of the line's block, or -1.
@@ -13,4 +13,5 @@ struct LumSourceLine {
     bool hasText = false;       // holds a character above U+0020
     bool preformatted = false;  // the preformatted state when the line starts
     bool paragraphMark = false; // the line starts a paragraph
+    bool heading = false;       // the decoder marked the line as a heading
 };

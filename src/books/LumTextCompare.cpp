@@ -1,13 +1,11 @@
 #include "books/LumTextCompare.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
+#include "platform/CaseBlindCollation.h"
+
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
-#include <cstring>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,27 +47,6 @@ bool MatchFolded(std::u16string_view text, std::u16string_view prefix, bool whol
     return !wholeText || t == text.size();
 }
 
-std::unique_ptr<icu::Collator> MakeCollator()
-{
-    // The C and POSIX locales map to a collation that puts every capital
-    // before every small letter; the root collation stands in for them.
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
-        locale = icu::Locale::getRoot();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator)
-        return nullptr;
-    collator->setStrength(icu::Collator::SECONDARY);
-    return collator;
-}
-
-const icu::Collator* CaseBlindCollator()
-{
-    static const std::unique_ptr<icu::Collator> collator = MakeCollator();
-    return collator.get();
-}
-
 } // namespace
 
 bool LumTextCompare::Equal(std::u16string_view a, std::u16string_view b)
@@ -104,12 +81,8 @@ std::u16string LumTextCompare::Fold(std::u16string_view text)
 
 int LumTextCompare::Order(std::u16string_view a, std::u16string_view b)
 {
-    if (const icu::Collator* collator = CaseBlindCollator()) {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compare(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), status);
-        if (U_SUCCESS(status))
-            return int(result);
-    }
+    if (const std::optional<int> order = CaseBlindCollation(a, b))
+        return *order;
     const std::u16string fa = Fold(a);
     const std::u16string fb = Fold(b);
     return fa < fb ? -1 : fa == fb ? 0 : 1;

@@ -41,7 +41,7 @@ struct LumVirtualUnitReader {
 
 struct LumPlainUnitReader {
     LumPlainDecoder& source;
-    char16_t Next(int64_t& position) { return source.DecodePlain(position); }
+    char16_t Next(int64_t& position) { return LumPlainDecoder::AsCharacter(source.DecodePlain(position)); }
 };
 
 // Calls run(reader) with the fastest reader for the source.

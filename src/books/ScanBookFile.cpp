@@ -3,6 +3,7 @@
 #include "books/LumBookFile.h"
 #include "books/LumBookHeader.h"
 #include "books/LumBookRecords.h"
+#include "books/LumRecordJournal.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumItemReader.h"
 #include "storage/IoFailure.h"
@@ -144,6 +145,9 @@ std::unique_ptr<LumBrowseFileObject> ScanClosedBook(const std::u16string& path)
     // offsets it made up, so such a file is no book.
     if (!header.IsConsistent(size))
         return nullptr;
+    // An interrupted rewrite of the records is finished before they are
+    // read, so the library lists the book with what was last saved.
+    RecoverRecords(file, path);
 
     LumOpt records;
     if (!LoadRecords(file, header, records))

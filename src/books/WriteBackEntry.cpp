@@ -4,6 +4,7 @@
 #include "books/LumBookFile.h"
 #include "books/LumBookHeader.h"
 #include "books/LumBookRecords.h"
+#include "books/LumRecordJournal.h"
 #include "books/LumBrowseFileObject.h"
 #include "platform/FileNameLimit.h"
 #include "storage/IoFailure.h"
@@ -67,16 +68,20 @@ bool RewriteAuthorAndTitle(const LumBrowseFileObject& entry)
     LumBookHeader::Bytes bytes{};
     file.Read(bytes.data(), LumBookHeader::kSize, 0);
     const LumBookHeader header = LumBookHeader::Parse(bytes);
-    if (!header.IsConsistent(size) || size - int64_t(kDigestLength) < int64_t(header.recordOffset))
+    if (!header.IsConsistent(size))
         return false;
-    if (file.VerifyDigest(kDigestLength, kDigestPasses, RecordSeed, header.recordOffset, size - kDigestLength))
+    RecoverRecords(file, entry.bookPath);
+    const int64_t recordEnd = file.Size() - int64_t(kDigestLength);
+    if (recordEnd < int64_t(header.recordOffset))
+        return false;
+    if (file.VerifyDigest(kDigestLength, kDigestPasses, RecordSeed, header.recordOffset, recordEnd))
         return false;
     LumOpt records;
     FileSource source(file, header.recordOffset);
     records.LoadFrom(source);
     records.SetChildWideText(RecAuthor, entry.Author());
     records.SetChildWideText(RecTitle, entry.Title());
-    RewriteRecords(file, records);
+    RewriteRecordsDurably(file, entry.bookPath, records);
     file.Close();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "formats/ConvertPalmDoc.h"
 
+#include "platform/Utf.h"
 #include "storage/IoFailure.h"
 #include "storage/LumFile.h"
 #include "storage/WidePath.h"
@@ -178,20 +179,20 @@ bool IsStored(LumFile& file, const std::vector<PalmRecord>& records)
 
 }  // namespace
 
-bool ConvertPalmDoc(const std::u16string& sourcePath, const std::u16string& targetPath)
+LumStatus ConvertPalmDoc(const std::u16string& sourcePath, const std::u16string& targetPath)
 {
     try {
         const FileHandle sourceHandle = WideOpenFile(sourcePath, false);
         if (sourceHandle == kInvalidFileHandle)
-            return true;
+            return Fail(FailureKind::Io, "the book cannot be opened: " + ToUtf8(sourcePath));
         LumFile source;
         source.Attach(sourceHandle, kClusterBits, kClusterCount);
         const std::vector<PalmRecord> records = ReadRecordTable(source);
         if (records.empty())
-            return true;
+            return Fail(FailureKind::Damaged, "not a Palm DOC book: its record table does not fit the file");
         const FileHandle targetHandle = WideCreateFile(targetPath);
         if (targetHandle == kInvalidFileHandle)
-            return true;
+            return Fail(FailureKind::Io, "the text file cannot be created: " + ToUtf8(targetPath));
         LumFile target;
         target.Attach(targetHandle, kClusterBits, kClusterCount);
         PalmTextOutput out(target);
@@ -206,8 +207,8 @@ bool ConvertPalmDoc(const std::u16string& sourcePath, const std::u16string& targ
         }
         out.Finish();
         target.Close();
-        return false;
-    } catch (const IoFailure&) {
-        return true;
+        return LumStatus::Success();
+    } catch (const IoFailure& failure) {
+        return Fail(FailureKind::Io, failure.what());
     }
 }

@@ -53,18 +53,29 @@ LitTagDecoder::LitTagDecoder(Mode mode, std::vector<LitLinkTarget> targets) : mo
         targets_.emplace_back(ToCodePoints(t.id), ToCodePoints(t.fileName));
 }
 
-bool LitTagDecoder::Decode(std::span<const uint8_t> input, std::string& output)
+LumStatus LitTagDecoder::Decode(std::span<const uint8_t> input, std::string& output)
 {
     data_ = input.data();
     length_ = input.size();
     position_ = 0;
     failed_ = false;
+    failure_ = LumFailure();
     out_ = &output;
     outputLimit_ = output.size() + kOutputSlack + kMaxExpansion * input.size();
     bool textStarted = false;
     const Status status = Content(0, textStarted);
     out_ = nullptr;
-    return status == Status::Failed;
+    if (status == Status::Failed)
+        return failure_;
+    return LumStatus::Success();
+}
+
+LitTagDecoder::Status LitTagDecoder::Damage(FailureKind kind, const char* what)
+{
+    if (!failed_)
+        failure_ = Fail(kind, std::string(what) + " at byte " + std::to_string(position_) + " of the tag stream");
+    failed_ = true;
+    return Status::Failed;
 }
 
 // Strict UTF-8: continuation bytes must follow their lead byte, no overlong
@@ -75,7 +86,7 @@ bool LitTagDecoder::Next(uint32_t& cp)
     if (position_ >= length_)
         return false;
     if (out_->size() > outputLimit_) {
-        failed_ = true;
+        Damage(FailureKind::TooLarge, "the markup grows far beyond its encoding");
         return false;
     }
     const uint8_t lead = data_[position_];
@@ -96,23 +107,23 @@ bool LitTagDecoder::Next(uint32_t& cp)
         extra = 3;
         minimum = 0x10000;
     } else {
-        failed_ = true;
+        Damage(FailureKind::Damaged, "an invalid UTF-8 lead byte");
         return false;
     }
     if (length_ - position_ <= size_t(extra)) {
-        failed_ = true;
+        Damage(FailureKind::Damaged, "a UTF-8 sequence cut off by the end");
         return false;
     }
     for (int i = 1; i <= extra; ++i) {
         const uint8_t b = data_[position_ + size_t(i)];
         if ((b & 0xC0) != 0x80) {
-            failed_ = true;
+            Damage(FailureKind::Damaged, "an invalid UTF-8 continuation byte");
             return false;
         }
         cp = (cp << 6) | (b & 0x3F);
     }
     if (cp < minimum || cp > kMaxCodePoint) {
-        failed_ = true;
+        Damage(FailureKind::Damaged, "an overlong or out-of-range UTF-8 sequence");
         return false;
     }
     position_ += size_t(extra) + 1;
@@ -155,7 +166,7 @@ LitTagDecoder::Status LitTagDecoder::Content(int depth, bool& textStartedAtClose
         if (flags == 0)
             continue;
         if (flags > kMaxFlags || (flags & (kOpening | kClosing)) == 0)
-            return Status::Failed;
+            return Damage(FailureKind::Damaged, "tag flags of an unknown kind");
         uint32_t tag = 0;
         if (!Next(tag))
             return EndOrFail();
@@ -173,7 +184,7 @@ LitTagDecoder::Status LitTagDecoder::Content(int depth, bool& textStartedAtClose
             continue;
         }
         if (depth == 0)
-            return Status::Failed;
+            return Damage(FailureKind::Damaged, "a closing tag with no element open");
         textStartedAtClose = textStarted;
         return Status::Done;
     }
@@ -202,7 +213,7 @@ LitTagDecoder::Status LitTagDecoder::OpenElement(int depth, uint32_t flags, uint
     if (!hasContent)
         return Status::Done;
     if (depth >= kMaxDepth)
-        return Status::Failed;
+        return Damage(FailureKind::Damaged, "elements nested too deeply");
     bool textAtClose = false;
     status = Content(depth + 1, textAtClose);
     if (status != Status::Done)
@@ -287,7 +298,7 @@ LitTagDecoder::Status LitTagDecoder::ReadCounted(std::u32string& text)
     if (!Next(code))
         return EndOrFail();
     if (code == 0)
-        return Status::Failed;
+        return Damage(FailureKind::Damaged, "a name of length zero");
     for (uint32_t i = 1; i < code; ++i) {
         uint32_t cp = 0;
         if (!Next(cp))
@@ -314,7 +325,7 @@ LitTagDecoder::Status LitTagDecoder::ReadValue(bool keep)
         return Status::Done;
     }
     if (code == 0)
-        return Status::Failed;
+        return Damage(FailureKind::Damaged, "a value of length zero");
     if (keep)
         *out_ += '"';
     for (uint32_t i = 1; i < code; ++i) {

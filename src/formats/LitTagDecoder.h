@@ -5,6 +5,8 @@
 // attribute numbers with their values. Numbers are named through the tables
 // of LitNameTables; the package and HTML modes differ in those tables and in
 // where line breaks go.
+#include "platform/LumResult.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,19 +34,19 @@ public:
 
     LitTagDecoder(Mode mode, std::vector<LitLinkTarget> targets);
 
-    // Appends the markup to `output`. True on failure: an invalid UTF-8
+    // Appends the markup to `output`. Fails (Damaged) on an invalid UTF-8
     // sequence, bad flags, a closing tag at the outermost level, nesting
-    // deeper than kMaxDepth, a malformed length, or markup beyond
-    // kMaxExpansion times the input (plus kOutputSlack). The end of the
-    // input ends the decoding.
-    bool Decode(std::span<const uint8_t> input, std::string& output);
+    // deeper than kMaxDepth or a malformed length, and (TooLarge) on markup
+    // beyond kMaxExpansion times the input (plus kOutputSlack). The end of
+    // the input ends the decoding.
+    [[nodiscard]] LumStatus Decode(std::span<const uint8_t> input, std::string& output);
 
 private:
     enum class Status { Done, End, Failed };
 
     // Reads the next code point; false at the end of the input or on an
-    // invalid sequence (which also sets failed_).
-    bool Next(uint32_t& cp);
+    // invalid sequence or too much output (which also set the failure).
+    [[nodiscard]] bool Next(uint32_t& cp);
     Status Content(int depth, bool& textStartedAtClose);
     Status OpenElement(int depth, uint32_t flags, uint32_t tag);
     Status ReadTagName(uint32_t tag, std::string& name);
@@ -55,6 +57,8 @@ private:
     void WriteText(uint32_t cp);
     void WriteLinkText(const std::u32string& link);
     Status EndOrFail() const { return failed_ ? Status::Failed : Status::End; }
+    // Records what broke the stream; the first damage found is reported.
+    Status Damage(FailureKind kind, const char* what);
 
     Mode mode_;
     // Link targets as code points: id, then file name.
@@ -63,6 +67,7 @@ private:
     size_t length_ = 0;
     size_t position_ = 0;
     bool failed_ = false;
+    LumFailure failure_;
     std::string* out_ = nullptr;
     size_t outputLimit_ = 0;
 };

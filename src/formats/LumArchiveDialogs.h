@@ -26,9 +26,11 @@ public:
     // and changes the flags as the user ticks the rows.
     virtual LumMemberAnswer ChooseMembers(const std::u16string& archiveName, LumArchive& members) = 0;
 
-    // The password dialog, showing the archive and the member. True with
+    // The password dialog, showing the archive and the member, and saying
+    // so when the password tried last did not open the member. True with
     // the typed password for "OK"; false for "Cancel".
-    virtual bool AskPassword(const std::u16string& archive, const std::u16string& member, std::u16string& password) = 0;
+    virtual bool AskPassword(const std::u16string& archive, const std::u16string& member, bool previousWasWrong,
+        std::u16string& password) = 0;
 
     // "Text04" + volumePath, with "OK" and "Cancel": true for "OK" (the
     // volume has been put at that path).

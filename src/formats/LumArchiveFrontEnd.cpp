@@ -1,50 +1,18 @@
 #include "formats/LumArchiveFrontEnd.h"
 
+#include "formats/LumArchiveFailure.h"
 #include "platform/PlatformFile.h"
+#include "platform/ScopeExit.h"
 #include "platform/Utf.h"
 #include "storage/IoFailure.h"
 #include "storage/WidePath.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
-
-// Closes an archive however the pass ends, also when a failure escapes.
-class ReaderCloser {
-public:
-    explicit ReaderCloser(LumArchiveReader& reader) : reader_(reader) {}
-    ~ReaderCloser() { reader_.CloseArchive(); }
-    ReaderCloser(const ReaderCloser&) = delete;
-    ReaderCloser& operator=(const ReaderCloser&) = delete;
-
-private:
-    LumArchiveReader& reader_;
-};
-
-class ZipCloser {
-public:
-    explicit ZipCloser(ZipUnpacker& zip) : zip_(zip) {}
-    ~ZipCloser() { zip_.ClearZip(); }
-    ZipCloser(const ZipCloser&) = delete;
-    ZipCloser& operator=(const ZipCloser&) = delete;
-
-private:
-    ZipUnpacker& zip_;
-};
-
-// Deletes an extracted member after its import, whatever the import did.
-class MemberRemover {
-public:
-    explicit MemberRemover(const std::u16string& path) : path_(path) {}
-    ~MemberRemover() { WideDeleteFile(path_); }
-    MemberRemover(const MemberRemover&) = delete;
-    MemberRemover& operator=(const MemberRemover&) = delete;
-
-private:
-    std::u16string path_;
-};
 
 // Only a regular file the extraction wrote is imported: a link or a folder
 // standing at the member's path is neither read through nor removed.
@@ -60,6 +28,16 @@ uint32_t ListedSize(uint64_t size)
     return uint32_t(std::min<uint64_t>(size, std::numeric_limits<uint32_t>::max()));
 }
 
+// The member at the reader's position, or nothing at the end of the
+// archive. Damage that the reader cannot step over ends the import run.
+std::optional<LumArchiveEntry> NextMember(LumArchiveReader& reader)
+{
+    LumEntryResult next = reader.ReadEntry();
+    if (!next)
+        throw LumArchiveFailure(next.Detail());
+    return next.TakeValue();
+}
+
 }  // namespace
 
 LumArchiveFrontEnd::LumArchiveFrontEnd(LumArchiveDialogs& dialogs) : dialogs_(dialogs)
@@ -68,14 +46,18 @@ LumArchiveFrontEnd::LumArchiveFrontEnd(LumArchiveDialogs& dialogs) : dialogs_(di
         [this](const std::u16string& member, const std::u16string& message) { dialogs_.ShowArchiveError(message, member); });
     rar_.SetPasswordCallback([this](const std::u16string& member) {
         std::u16string typed;
-        return dialogs_.AskPassword(rar_.ArchiveName(), member, typed) ? typed : std::u16string();
+        // The RAR reader asks once per member; it does not say whether an
+        // earlier answer was tried.
+        return dialogs_.AskPassword(rar_.ArchiveName(), member, false, typed) ? typed : std::u16string();
     });
     rar_.SetNextVolumeCallback([this](const std::u16string& volumePath) {
         return dialogs_.ConfirmNextVolume(volumePath) ? volumePath : std::u16string();
     });
     zip_.SetOnBadPassword([this](int index, std::string& password) {
+        // A password in hand has just failed on this member.
+        const bool wrong = !password.empty();
         std::u16string typed;
-        if (dialogs_.AskPassword(zip_.ZipName(), zip_.Filename(index), typed))
+        if (dialogs_.AskPassword(zip_.ZipName(), zip_.Filename(index), wrong, typed))
             password = ToUtf8(typed);
     });
     zip_.SetOnBadCrc([this](int index, const std::string&) { dialogs_.ShowCrcError(zip_.Filename(index)); });
@@ -122,23 +104,33 @@ ImportOutcome LumArchiveFrontEnd::ProcessArchive(const std::u16string& archivePa
     return ImportOutcome::NotImported;
 }
 
-// The dialog's answer, or "Import All" again once it was chosen in the run.
-LumMemberAnswer LumArchiveFrontEnd::ChooseMembers(const std::u16string& archivePath)
+// Lets the user choose the listed members (or takes "Import All" again once
+// it was chosen in the run). Gives the archive's outcome when nothing is to
+// be extracted: an empty list, "Do Not Import" or "Abort"; nothing when the
+// extraction pass follows.
+std::optional<ImportOutcome> LumArchiveFrontEnd::ChooseMembers(const std::u16string& archivePath)
 {
+    if (members_.Empty())
+        return ImportOutcome::NotImported;
     if (!showMemberDialog_)
-        return LumMemberAnswer::ImportAll;
+        return std::nullopt;
     const LumMemberAnswer answer = dialogs_.ChooseMembers(WideExtractFileName(archivePath), members_);
     if (answer == LumMemberAnswer::ImportAll)
         showMemberDialog_ = false;
-    return answer;
+    if (answer == LumMemberAnswer::Abort)
+        return ImportOutcome::StopRun;
+    if (answer == LumMemberAnswer::DoNotImport)
+        return ImportOutcome::NotImported;
+    return std::nullopt;
 }
 
 bool LumArchiveFrontEnd::ImportMember(const std::u16string& path, const MemberImport& importMember,
     ImportOutcome& outcome)
 {
-    if (path.empty() || !IsRegularFile(path))
+    if (!IsRegularFile(path))
         return true;
-    const MemberRemover remover(path);
+    // The member goes after its import, whatever the import made of it.
+    const ScopeExit remove([&path] { WideDeleteFile(path); });
     outcome = importMember(path);
     return outcome != ImportOutcome::StopRun;
 }
@@ -149,15 +141,12 @@ void LumArchiveFrontEnd::ListMembers(LumArchiveReader& reader, const std::u16str
     const std::u16string& tmpFolder)
 {
     members_.Clear();
-    const ReaderCloser closer(reader);
+    const ScopeExit close([&reader] { reader.CloseArchive(); });
+    // An archive that cannot be opened lists nothing, and nothing is said.
     if (!reader.OpenArchive(archivePath, tmpFolder))
         return;
-    LumArchiveEntry entry;
-    for (;;) {
-        const std::u16string name = reader.ReadEntry(entry);
-        if (name.empty())
-            break;
-        members_.Add(name, entry.size);
+    while (const std::optional<LumArchiveEntry> member = NextMember(reader)) {
+        members_.Add(member->name, member->size);
         reader.SkipEntry();
     }
 }
@@ -166,27 +155,24 @@ ImportOutcome LumArchiveFrontEnd::RunReader(LumArchiveReader& reader, const std:
     const std::u16string& tmpFolder, const MemberImport& importMember)
 {
     ListMembers(reader, archivePath, tmpFolder);
-    if (members_.Empty())
-        return ImportOutcome::NotImported;
-    const LumMemberAnswer answer = ChooseMembers(archivePath);
-    if (answer == LumMemberAnswer::Abort)
-        return ImportOutcome::StopRun;
-    if (answer == LumMemberAnswer::DoNotImport)
-        return ImportOutcome::NotImported;
+    if (const std::optional<ImportOutcome> settled = ChooseMembers(archivePath))
+        return *settled;
 
     ImportOutcome outcome = ImportOutcome::NotImported;
-    const ReaderCloser closer(reader);
+    const ScopeExit close([&reader] { reader.CloseArchive(); });
     if (!reader.OpenArchive(archivePath, tmpFolder))
         return outcome;
-    LumArchiveEntry entry;
     for (const LumArchiveFile& member : members_) {
-        if (reader.ReadEntry(entry).empty())
+        if (!NextMember(reader))
             break;
         if (!member.extract) {
             reader.SkipEntry();
             continue;
         }
-        if (!ImportMember(reader.ExtractEntry(), importMember, outcome))
+        // A member that yields no file is passed over; the RAR reader has
+        // told the user why, the other formats pass it over in silence.
+        const LumResult<std::u16string> path = reader.ExtractEntry();
+        if (path && !ImportMember(path.Value(), importMember, outcome))
             break;
     }
     return outcome;
@@ -197,20 +183,18 @@ ImportOutcome LumArchiveFrontEnd::RunReader(LumArchiveReader& reader, const std:
 ImportOutcome LumArchiveFrontEnd::RunZip(const std::u16string& archivePath, const std::u16string& tmpFolder,
     const MemberImport& importMember)
 {
-    const ZipCloser closer(zip_);
+    const ScopeExit clear([this] { zip_.ClearZip(); });
     zip_.SetZipName(archivePath);
-    zip_.ReadZip();
+    // A file that is no ZIP archive at all ends the run, as damage the
+    // readers cannot step over does.
+    if (const LumStatus read = zip_.ReadZip(); !read)
+        throw LumArchiveFailure(read.Detail());
     zip_.ClearSelected();
     members_.Clear();
     for (int index = 0; index < zip_.Count(); ++index)
         members_.Add(zip_.Fullname(index), ListedSize(zip_.UnCompressedSize(index)));
-    if (members_.Empty())
-        return ImportOutcome::NotImported;
-    const LumMemberAnswer answer = ChooseMembers(archivePath);
-    if (answer == LumMemberAnswer::Abort)
-        return ImportOutcome::StopRun;
-    if (answer == LumMemberAnswer::DoNotImport)
-        return ImportOutcome::NotImported;
+    if (const std::optional<ImportOutcome> settled = ChooseMembers(archivePath))
+        return *settled;
 
     ImportOutcome outcome = ImportOutcome::NotImported;
     zip_.SetDestDir(tmpFolder);
@@ -219,7 +203,10 @@ ImportOutcome LumArchiveFrontEnd::RunZip(const std::u16string& archivePath, cons
             || !members_.At(size_t(index)).extract || zip_.Filename(index).empty())
             continue;
         zip_.SetSelected(index, true);
-        zip_.UnZipSelected();
+        // A member that was not written (its CRC, its password) has been
+        // reported through the unpacker's events.
+        if (zip_.UnZipSelected() == 0)
+            continue;
         if (!ImportMember(WithTrailingSeparator(tmpFolder) + zip_.Filename(index), importMember, outcome))
             break;
     }

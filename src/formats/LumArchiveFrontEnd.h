@@ -13,8 +13,9 @@
 // through LumArchiveDialogs.
 //
 // A failure the readers cannot step over (a damaged HA header, a file that
-// is no ZIP archive) escapes to the import run, which ends; the archive is
-// closed and the member being imported deleted on the way.
+// is no ZIP archive) is raised as LumArchiveFailure and escapes to the
+// import run, which ends; the archive is closed and the member being
+// imported deleted on the way.
 #include "books/ImportOutcome.h"
 #include "formats/LumArchive.h"
 #include "formats/LumArchiveDialogs.h"
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class LumArchiveFrontEnd : public LumArchiveImporter {
@@ -59,7 +61,7 @@ private:
     ImportOutcome RunZip(const std::u16string& archivePath, const std::u16string& tmpFolder,
         const MemberImport& importMember);
     void ListMembers(LumArchiveReader& reader, const std::u16string& archivePath, const std::u16string& tmpFolder);
-    LumMemberAnswer ChooseMembers(const std::u16string& archivePath);
+    [[nodiscard]] std::optional<ImportOutcome> ChooseMembers(const std::u16string& archivePath);
     static bool ImportMember(const std::u16string& path, const MemberImport& importMember, ImportOutcome& outcome);
 
     LumArchiveDialogs& dialogs_;

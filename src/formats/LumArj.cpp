@@ -1,27 +1,21 @@
 #include "formats/LumArj.h"
 
-#include "formats/LumBitReader.h"
 #include "formats/LumCrc32.h"
-#include "formats/LumMemberName.h"
-#include "formats/LumMemberOutput.h"
+#include "platform/LittleEndian.h"
 #include "platform/SystemCodePage.h"
 #include "platform/Utf.h"
-#include "storage/IoFailure.h"
-#include "storage/WidePath.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-constexpr int kClusterBits = 16;
-constexpr int kClusterCount = 3;
 constexpr LumLzssHuffmanDecoder::Layout kLayout{17, 5, 26624};
 constexpr uint8_t kIdLow = 0x60;
 constexpr uint8_t kIdHigh = 0xEA;
 constexpr uint32_t kMaxHeaderSize = 2600;
 constexpr int64_t kMinSearchLimit = 25000;
 constexpr size_t kSearchStep = 65536;
-constexpr size_t kCopyPiece = 4096;
 constexpr size_t kNameMax = 511;
 
 // Offsets inside the basic header.
@@ -40,20 +34,12 @@ constexpr uint8_t kGarbledFlag = 0x01;
 constexpr uint8_t kSlashFlag = 0x10;
 constexpr uint8_t kHostMsDos = 0;
 constexpr uint8_t kMaxMinVersion = 3;
-constexpr uint8_t kMaxMethod = 4;
+constexpr uint8_t kStoredMethod = 0;
+constexpr uint8_t kFastMethod = 4;
+constexpr uint8_t kMaxMethod = kFastMethod;
 constexpr uint8_t kBinaryFile = 0;
 constexpr uint8_t kTextFile = 1;
 constexpr uint8_t kFolder = 3;
-
-uint32_t U32At(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint16_t U16At(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 // A zero-terminated string inside the header, at most max bytes kept.
 std::string StringAt(const std::vector<uint8_t>& header, size_t at, size_t max, size_t& end)
@@ -108,223 +94,130 @@ LumArj::LumArj() : huffmanDecoder_(kLayout)
 {
 }
 
-void LumArj::CloseArchive()
-{
-    try {
-        archive_.Close();
-    } catch (const IoFailure&) {
-        // Nothing was written through the archive; there is nothing to lose.
-    }
-    state_ = HeaderState::Closed;
-}
-
 // The first offset where a header id is followed by a size of at most 2600
 // and a basic header whose CRC-32 matches; -1 when there is none. The whole
 // file is searched, so that a self-extracting program of any length in
 // front of the archive is passed over.
-int64_t LumArj::FindArchiveStart()
+static int64_t FindArchiveStart(LumFile& archive)
 {
-    const int64_t size = archive_.Size();
+    const int64_t size = archive.Size();
     const int64_t limit = std::min(std::max(size - 2, kMinSearchLimit), size - 3);
     std::vector<uint8_t> buffer;
     for (int64_t base = 0; base < limit; base += int64_t(kSearchStep)) {
         const auto want = size_t(std::min<int64_t>(int64_t(kSearchStep + kMaxHeaderSize + 8), size - base));
         buffer.resize(want);
-        archive_.Read(buffer.data(), uint32_t(want), base);
+        archive.Read(buffer.data(), uint32_t(want), base);
         const auto end = size_t(std::min<int64_t>(int64_t(kSearchStep), limit - base));
         for (size_t i = 0; i < end; ++i) {
             if (buffer[i] != kIdLow || buffer[i + 1] != kIdHigh)
                 continue;
-            const uint32_t s = U16At(&buffer[i + 2]);
+            const uint32_t s = Le16(&buffer[i + 2]);
             if (s > kMaxHeaderSize || i + 8 + s > want)
                 continue;
-            if (LumCrc32::Of(&buffer[i + 4], s) == U32At(&buffer[i + 4 + s]))
+            if (LumCrc32::Of(&buffer[i + 4], s) == Le32(&buffer[i + 4 + s]))
                 return base + int64_t(i);
         }
     }
     return -1;
 }
 
-bool LumArj::SkipExtendedHeaders()
+// Passes the extended headers after a basic header; false when the file
+// ends among them.
+static bool SkipExtendedHeaders(LumFile& archive, int64_t& position)
 {
-    const int64_t size = archive_.Size();
+    const int64_t size = archive.Size();
     while (true) {
-        if (position_ + 2 > size)
+        if (position + 2 > size)
             return false;
         uint8_t word[2];
-        archive_.Read(word, 2, position_);
-        position_ += 2;
-        const uint16_t n = U16At(word);
+        archive.Read(word, 2, position);
+        position += 2;
+        const uint16_t n = Le16(word);
         if (n == 0)
             return true;
-        position_ += int64_t(n) + 4;
+        position += int64_t(n) + 4;
     }
 }
 
-LumArj::HeaderResult LumArj::ReadHeader()
+// The main header describes the archive, not a member: the members begin
+// after it.
+LumResult<int64_t> LumArj::FirstHeader(LumFile& archive)
 {
-    const int64_t size = archive_.Size();
-    if (position_ < 0 || position_ + 4 > size)
-        return HeaderResult::Bad;
+    const int64_t start = FindArchiveStart(archive);
+    if (start < 0)
+        return Fail(FailureKind::Damaged, "no ARJ archive header was found");
+    Member main;
+    const LumResult<HeaderFound> found = ReadHeader(archive, start, main);
+    if (!found || found.Value() != HeaderFound::Member)
+        return Fail(FailureKind::Damaged, "the ARJ main header is damaged");
+    return main.dataStart;
+}
+
+// A header that fails its id, size or CRC test ends the archive, as a
+// header of size 0 (the end marker) does.
+LumResult<LumArchiveWalk::HeaderFound> LumArj::ReadHeader(LumFile& archive, int64_t position, Member& member)
+{
+    const int64_t size = archive.Size();
+    if (position < 0 || position + 4 > size)
+        return HeaderFound::End;
     uint8_t start[4];
-    archive_.Read(start, 4, position_);
+    archive.Read(start, 4, position);
     if (start[0] != kIdLow || start[1] != kIdHigh)
-        return HeaderResult::Bad;
-    const uint32_t s = U16At(&start[2]);
-    if (s == 0)
-        return HeaderResult::End;
-    if (s > kMaxHeaderSize || position_ + 8 + int64_t(s) > size)
-        return HeaderResult::Bad;
+        return HeaderFound::End;
+    const uint32_t s = Le16(&start[2]);
+    if (s == 0 || s > kMaxHeaderSize || position + 8 + int64_t(s) > size)
+        return HeaderFound::End;
     header_.resize(s + 4);
-    archive_.Read(header_.data(), uint32_t(s + 4), position_ + 4);
-    if (LumCrc32::Of(header_.data(), s) != U32At(&header_[s]))
-        return HeaderResult::Bad;
+    archive.Read(header_.data(), uint32_t(s + 4), position + 4);
+    if (LumCrc32::Of(header_.data(), s) != Le32(&header_[s]))
+        return HeaderFound::End;
     header_.resize(s);
     const size_t first = header_[0];
     if (s < kFixedFields || first > s)
-        return HeaderResult::Bad;
-    const uint32_t packed = U32At(&header_[kPackedSizeAt]);
-    const uint32_t original = U32At(&header_[kSizeAt]);
+        return HeaderFound::End;
+    const uint32_t packed = Le32(&header_[kPackedSizeAt]);
+    const uint32_t original = Le32(&header_[kSizeAt]);
     if (int32_t(packed) < 0 || int32_t(original) < 0)
-        return HeaderResult::Bad;
+        return HeaderFound::End;
     minVersion_ = header_[kMinVersionAt];
     flags_ = header_[kFlagsAt];
-    method_ = header_[kMethodAt];
     fileType_ = header_[kFileTypeAt];
-    storedCrc_ = U32At(&header_[kCrcAt]);
+    const uint8_t method = header_[kMethodAt];
     size_t nameEnd = 0;
     std::string name = StringAt(header_, first, kNameMax, nameEnd);
     if ((flags_ & kSlashFlag) != 0)
         std::replace(name.begin(), name.end(), '/', '\\');
-    entry_ = LumArchiveEntry{};
-    entry_.name = header_[kHostAt] == kHostMsDos ? OemToUnicode(name) : ForeignHostName(name);
-    entry_.size = original;
-    entry_.packedSize = packed;
-    entry_.attributes = U16At(&header_[kModeAt]);
-    entry_.method = std::to_string(method_);
-    entry_.kind = fileType_ == kFolder ? LumArchiveEntryKind::Folder
+    LumArchiveEntry& entry = member.entry;
+    entry.name = header_[kHostAt] == kHostMsDos ? OemToUnicode(name) : ForeignHostName(name);
+    entry.size = original;
+    entry.packedSize = packed;
+    entry.attributes = Le16(&header_[kModeAt]);
+    entry.method = std::to_string(method);
+    entry.kind = fileType_ == kFolder ? LumArchiveEntryKind::Folder
         : (fileType_ == kBinaryFile || fileType_ == kTextFile) ? LumArchiveEntryKind::File
                                                                 : LumArchiveEntryKind::Special;
-    position_ += 8 + int64_t(s);
-    return SkipExtendedHeaders() ? HeaderResult::Member : HeaderResult::Bad;
+    member.method = method;
+    member.stored = method == kStoredMethod;
+    member.check = LumMemberOutput::Check::Crc32;
+    member.storedCrc = Le32(&header_[kCrcAt]);
+    member.dataStart = position + 8 + int64_t(s);
+    return SkipExtendedHeaders(archive, member.dataStart) ? HeaderFound::Member : HeaderFound::End;
 }
 
-bool LumArj::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
+LumStatus LumArj::CanDecode(const Member& member) const
 {
-    CloseArchive();
-    destination_ = WithTrailingSeparator(destinationFolder);
-    try {
-        const FileHandle handle = WideOpenFile(archivePath, false);
-        if (handle == kInvalidFileHandle)
-            return true;  // an empty listing, not a damaged archive
-        archive_.Attach(handle, kClusterBits, kClusterCount);
-        position_ = FindArchiveStart();
-        // The main header describes the archive, not a member.
-        if (position_ < 0 || ReadHeader() != HeaderResult::Member) {
-            CloseArchive();
-            return false;
-        }
-        state_ = HeaderState::None;
-        return true;
-    } catch (const IoFailure&) {
-        CloseArchive();
-        return false;
-    }
+    if ((flags_ & kGarbledFlag) != 0)
+        return Fail(FailureKind::Encrypted, "the member is garbled with a password");
+    if (minVersion_ > kMaxMinVersion)
+        return Fail(FailureKind::Unsupported, "the member needs ARJ version " + std::to_string(minVersion_));
+    if (member.method > kMaxMethod)
+        return Fail(FailureKind::Unsupported, "ARJ method " + std::to_string(member.method) + " is not known");
+    return LumStatus::Success();
 }
 
-bool LumArj::EnsureHeader()
+LumStatus LumArj::Decode(const Member& member, LumBitReader& in, LumMemberOutput& out)
 {
-    if (state_ == HeaderState::Read)
-        return true;
-    if (state_ == HeaderState::Closed)
-        return false;
-    try {
-        if (ReadHeader() == HeaderResult::Member) {
-            state_ = HeaderState::Read;
-            return true;
-        }
-    } catch (const IoFailure&) {
-        // A read that fails ends the archive like a bad header.
-    }
-    CloseArchive();
-    return false;
-}
-
-std::u16string LumArj::ReadEntry(LumArchiveEntry& entry)
-{
-    if (!EnsureHeader()) {
-        entry = LumArchiveEntry{};
-        return {};
-    }
-    entry = entry_;
-    return entry_.name;
-}
-
-void LumArj::PassMember()
-{
-    position_ += int64_t(entry_.packedSize);
-    state_ = HeaderState::None;
-}
-
-void LumArj::SkipEntry()
-{
-    if (EnsureHeader())
-        PassMember();
-}
-
-bool LumArj::CanExtract() const
-{
-    return minVersion_ <= kMaxMinVersion && (flags_ & kGarbledFlag) == 0 && method_ <= kMaxMethod
-        && (fileType_ == kBinaryFile || fileType_ == kTextFile);
-}
-
-bool LumArj::WriteData(LumMemberOutput& out)
-{
-    // A member whose data runs past the end of the file was cut short; it
-    // cannot come out whole.
-    if (position_ + int64_t(entry_.packedSize) > archive_.Size())
-        return false;
-    if (method_ == 0) {
-        std::vector<uint8_t> piece(kCopyPiece);
-        uint64_t left = std::min(entry_.packedSize, entry_.size);
-        int64_t at = position_;
-        while (left > 0) {
-            const auto n = size_t(std::min<uint64_t>(left, kCopyPiece));
-            archive_.Read(piece.data(), uint32_t(n), at);
-            out.Write(piece.data(), n);
-            at += int64_t(n);
-            left -= n;
-        }
-        return true;
-    }
-    LumBitReader in(archive_, position_, entry_.packedSize);
-    if (method_ == kMaxMethod)
-        return fastDecoder_.Decode(in, entry_.size, out);
-    return huffmanDecoder_.Decode(in, entry_.size, out);
-}
-
-std::u16string LumArj::ExtractEntry()
-{
-    if (!EnsureHeader())
-        return {};
-    const std::u16string bare = LumMemberName::SafeBareName(entry_.name);
-    if (bare.empty() || entry_.size > MemberSizeLimit()) {
-        PassMember();
-        return {};
-    }
-    const std::u16string path = destination_ + bare;
-    if (!CanExtract() || LumMemberName::PathTaken(path)) {
-        PassMember();
-        return path;
-    }
-    const auto outcome = LumMemberOutput::Extract(path, LumMemberOutput::Check::Crc32, entry_.size, storedCrc_,
-        [this](LumMemberOutput& out) { return WriteData(out); });
-    if (outcome == LumMemberOutput::Outcome::NotCreated) {
-        CloseArchive();
-        return {};
-    }
-    // The header told where the member ends, so the members after a
-    // damaged one stay readable.
-    PassMember();
-    return outcome == LumMemberOutput::Outcome::Finished ? path : std::u16string();
+    if (member.method == kFastMethod)
+        return fastDecoder_.Decode(in, member.entry.size, out);
+    return huffmanDecoder_.Decode(in, member.entry.size, out);
 }

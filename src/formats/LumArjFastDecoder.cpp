@@ -43,7 +43,13 @@ LumArjFastDecoder::LumArjFastDecoder() : window_(kWindowSize)
 {
 }
 
-bool LumArjFastDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+LumStatus LumArjFastDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+{
+    const bool decoded = Run(in, size, out);
+    return in.Outcome(decoded);
+}
+
+bool LumArjFastDecoder::Run(LumBitReader& in, uint64_t size, LumMemberOutput& out)
 {
     uint8_t* const window = window_.data();
     std::fill(window_.begin(), window_.end(), 0);

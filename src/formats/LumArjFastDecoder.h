@@ -14,10 +14,11 @@ public:
 
     LumArjFastDecoder();
 
-    // Decodes until `size` bytes have come out. False when the stream
+    // Decodes until `size` bytes have come out. Fails when the stream
     // needs more bits than the member holds.
-    bool Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
+    [[nodiscard]] LumStatus Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
 
 private:
+    [[nodiscard]] bool Run(LumBitReader& in, uint64_t size, LumMemberOutput& out);
     std::vector<uint8_t> window_;
 };

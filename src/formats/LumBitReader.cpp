@@ -32,6 +32,15 @@ void LumBitReader::LoadBlock()
     blockEnd_ = piece;
 }
 
+LumStatus LumBitReader::Outcome(bool decoded, uint64_t slackBits) const
+{
+    if (decoded)
+        return LumStatus::Success();
+    if (Overrun(slackBits))
+        return Fail(FailureKind::Damaged, "the packed data ends before the member does");
+    return Fail(FailureKind::Damaged, "the packed data of the member is damaged");
+}
+
 void LumBitReader::Refill()
 {
     while (count_ <= 56) {

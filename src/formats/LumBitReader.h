@@ -5,6 +5,8 @@
 // but it counts what was really used: once a decoder has taken more bits
 // than the range holds, Overrun() is true and the decoder gives up instead
 // of spinning on an endless run of zeros.
+#include "platform/LumResult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,8 +51,12 @@ public:
     }
     // True once more bits were taken than the range holds, beyond
     // `slackBits` of look-ahead that a decoder keeps in its registers.
-    bool Overrun(uint64_t slackBits = 0) const { return consumed_ > totalBits_ + slackBits; }
-    uint64_t ConsumedBits() const { return consumed_; }
+    [[nodiscard]] bool Overrun(uint64_t slackBits = 0) const { return consumed_ > totalBits_ + slackBits; }
+    [[nodiscard]] uint64_t ConsumedBits() const { return consumed_; }
+
+    // How a decoder that read from this range ended: success, or damage,
+    // told apart from data that simply ran out.
+    [[nodiscard]] LumStatus Outcome(bool decoded, uint64_t slackBits = 0) const;
 
 private:
     void Refill();

@@ -1,5 +1,7 @@
 #include "formats/LumCrc32.h"
 
+#include "platform/LittleEndian.h"
+
 #include <array>
 
 namespace {
@@ -33,8 +35,7 @@ uint32_t LumCrc32::Update(uint32_t crc, const uint8_t* data, size_t length)
 {
     size_t i = 0;
     for (; i + 4 <= length; i += 4) {
-        crc ^= uint32_t(data[i]) | (uint32_t(data[i + 1]) << 8) | (uint32_t(data[i + 2]) << 16)
-            | (uint32_t(data[i + 3]) << 24);
+        crc ^= Le32(data + i);
         crc = kTables[3][crc & 0xFF] ^ kTables[2][(crc >> 8) & 0xFF] ^ kTables[1][(crc >> 16) & 0xFF]
             ^ kTables[0][crc >> 24];
     }

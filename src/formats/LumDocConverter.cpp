@@ -98,38 +98,40 @@ private:
     bool started_ = false;
 };
 
-std::string Describe(const ChildProcess::Result& result)
+LumFailure Describe(const ChildProcess::Result& result)
 {
     switch (result.outcome) {
     case ChildProcess::Outcome::Exited:
-        return "antiword cannot convert the document (exit code " + std::to_string(result.exitCode) + ")";
-    case ChildProcess::Outcome::NotStarted: return "antiword cannot be started (is it installed?)";
-    case ChildProcess::Outcome::TimedOut: return "antiword took too long and was stopped";
-    case ChildProcess::Outcome::Refused: return "antiword gave more text than a document holds, or it could not be written";
-    case ChildProcess::Outcome::Signalled: return "antiword ended abnormally";
+        return Fail(FailureKind::Damaged,
+            "antiword cannot convert the document (exit code " + std::to_string(result.exitCode) + ")");
+    case ChildProcess::Outcome::NotStarted:
+        return Fail(FailureKind::Unsupported, "antiword cannot be started (is it installed?)");
+    case ChildProcess::Outcome::TimedOut: return Fail(FailureKind::TooLarge, "antiword took too long and was stopped");
+    case ChildProcess::Outcome::Refused:
+        return Fail(FailureKind::TooLarge, "antiword gave more text than a document holds, or it could not be written");
+    case ChildProcess::Outcome::Signalled: return Fail(FailureKind::Damaged, "antiword ended abnormally");
     }
-    return "antiword failed";
+    return Fail(FailureKind::Damaged, "antiword failed");
+}
+
+// A failed conversion leaves no text file behind.
+LumFailure Discarded(LumFailure failure, const std::u16string& textPath)
+{
+    WideDeleteFile(textPath);
+    return failure;
 }
 
 }  // namespace
 
-bool LumDocConverter::Fail(const std::string& problem, const std::u16string& textPath)
+LumStatus LumDocConverter::Convert(const std::u16string& documentPath, const std::u16string& textPath)
 {
-    problem_ = problem;
-    WideDeleteFile(textPath);
-    return true;
-}
-
-bool LumDocConverter::Convert(const std::u16string& documentPath, const std::u16string& textPath)
-{
-    problem_.clear();
     std::error_code error;
     const std::filesystem::path document = std::filesystem::absolute(NativePath(documentPath), error);
     if (error || !std::filesystem::is_regular_file(document, error))
-        return Fail("the document cannot be found", textPath);
+        return Discarded(Fail(FailureKind::Io, "the document cannot be found"), textPath);
     const FileHandle handle = WideCreateFile(textPath);
     if (handle == kInvalidFileHandle)
-        return Fail("the text file cannot be created", textPath);
+        return Discarded(Fail(FailureKind::Io, "the text file cannot be created"), textPath);
     LumFile text;
     text.Attach(handle, kClusterBits, kClusterCount);
     // An absolute path starts with '/', so antiword can never take the
@@ -157,11 +159,12 @@ bool LumDocConverter::Convert(const std::u16string& documentPath, const std::u16
     } catch (const IoFailure& failure) {
         // Close is the place a failed write-back shows; the handle is
         // closed even then.
-        return Fail(std::string("the text file cannot be written: ") + failure.what(), textPath);
+        return Discarded(Fail(FailureKind::Io, std::string("the text file cannot be written: ") + failure.what()),
+            textPath);
     }
     if (writeFailed)
-        return Fail("the text file cannot be written", textPath);
+        return Discarded(Fail(FailureKind::Io, "the text file cannot be written"), textPath);
     if (result.outcome != ChildProcess::Outcome::Exited || result.exitCode != 0)
-        return Fail(Describe(result), textPath);
-    return false;
+        return Discarded(Describe(result), textPath);
+    return LumStatus::Success();
 }

@@ -6,9 +6,10 @@
 // as it comes and written out as UTF-16, one paragraph per line. A child
 // that runs past the time limit is killed.
 //
-// Convert reports failure as the other converters do, by returning true:
-// antiword missing, a document antiword rejects (damaged, not a Word
-// document), a time-out. The text file is then removed. Nothing outlives a
+// Convert fails when antiword is missing (Unsupported), rejects the
+// document (Damaged: damaged, or not a Word document), runs out of time or
+// gives more text than a document holds (TooLarge), or the text file
+// cannot be written (Io); the text file is then removed. Nothing outlives a
 // conversion, so Release has nothing to let go of.
 #include "formats/LumImportDispatcher.h"
 
@@ -29,17 +30,10 @@ public:
     {
     }
 
-    bool Convert(const std::u16string& documentPath, const std::u16string& textPath) override;
+    LumStatus Convert(const std::u16string& documentPath, const std::u16string& textPath) override;
     void Release() override {}
 
-    // What went wrong in the last Convert, in plain words; empty after a
-    // success.
-    const std::string& LastProblem() const { return problem_; }
-
 private:
-    bool Fail(const std::string& problem, const std::u16string& textPath);
-
     std::string program_;
     std::chrono::milliseconds timeLimit_;
-    std::string problem_;
 };

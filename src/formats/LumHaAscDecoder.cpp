@@ -245,7 +245,13 @@ void LumHaAscDecoder::Put(uint8_t b, LumMemberOutput& out)
     }
 }
 
-bool LumHaAscDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+LumStatus LumHaAscDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+{
+    const bool decoded = Run(in, size, out);
+    return in.Outcome(decoded, kCodeLookahead);
+}
+
+bool LumHaAscDecoder::Run(LumBitReader& in, uint64_t size, LumMemberOutput& out)
 {
     ResetModel();
     LumHaArithmeticDecoder ac(in);

@@ -18,12 +18,13 @@ class LumHaAscDecoder {
 public:
     LumHaAscDecoder();
 
-    // Decodes until the end code. False on a damaged stream, a match that
+    // Decodes until the end code. Fails on a damaged stream, a match that
     // reaches before the start of the data, more output than `size`, or a
     // stream that needs more bits than the member holds.
-    bool Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
+    [[nodiscard]] LumStatus Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
 
 private:
+    [[nodiscard]] bool Run(LumBitReader& in, uint64_t size, LumMemberOutput& out);
     static constexpr int kTypeStates = 4;
     static constexpr uint16_t kCharCodes = 256;
     static constexpr uint16_t kLengthCodes = 64;

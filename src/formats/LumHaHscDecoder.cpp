@@ -425,7 +425,13 @@ bool LumHaHscDecoder::DecodeNew(LumHaArithmeticDecoder& ac, int& c)
     return ac.Take(sum, sum + 1, total);
 }
 
-bool LumHaHscDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+LumStatus LumHaHscDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+{
+    const bool decoded = Run(in, size, out);
+    return in.Outcome(decoded, kCodeLookahead);
+}
+
+bool LumHaHscDecoder::Run(LumBitReader& in, uint64_t size, LumMemberOutput& out)
 {
     ResetModel();
     LumHaArithmeticDecoder ac(in);

@@ -22,11 +22,12 @@ class LumHaHscDecoder {
 public:
     LumHaHscDecoder();
 
-    // Decodes until the end symbol. False on a damaged stream, more output
+    // Decodes until the end symbol. Fails on a damaged stream, more output
     // than `size`, or a stream that needs more bits than the member holds.
-    bool Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
+    [[nodiscard]] LumStatus Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
 
 private:
+    [[nodiscard]] bool Run(LumBitReader& in, uint64_t size, LumMemberOutput& out);
     static constexpr int kMaxOrder = 4;
     static constexpr uint16_t kContexts = 10000;
     static constexpr uint16_t kBlocks = 32760;

@@ -5,8 +5,10 @@
 #include "books/LumBrowseFile.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumImportSession.h"
+#include "books/LumProgress.h"
 #include "books/LumRtfConverter.h"
 #include "formats/ConvertPalmDoc.h"
+#include "formats/Fb2Book.h"
 #include "formats/LumLitImport.h"
 #include "platform/PlatformFile.h"
 #include "platform/Utf.h"
@@ -16,6 +18,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 // What one ImportText is given.
@@ -110,7 +113,9 @@ ImportOutcome LumImportDispatcher::RunImport(const std::vector<std::u16string>& 
             // A file that vanished since it was chosen is passed over.
             if (!WideFileExists(file))
                 continue;
-            if (archives_ != nullptr && archives_->IsArchive(UpperExtension(file)))
+            // A compressed FB2 that holds its one book is that book.
+            if (archives_ != nullptr && archives_->IsArchive(UpperExtension(file))
+                && !(Fb2Book::IsCompressedName(file) && Fb2Book::IsSingleBookArchive(file)))
                 outcome = archives_->ImportArchive(file, *this);
             else
                 outcome = ImportFile(file);
@@ -176,6 +181,8 @@ ImportOutcome LumImportDispatcher::Dispatch(const std::u16string& path, const st
         return ImportConverted(path, bookPath, SourceKind::Rtf);
     if (extension == u".DOC")
         return ImportConverted(path, bookPath, SourceKind::WordDocument);
+    if (const std::optional<LumEbookFormat> format = LumEbookImport::FormatOf(path))
+        return ImportEbook(path, bookPath, *format);
     if (extension == u".PDB" || extension == u".PRC")
         return ImportConverted(path, bookPath, SourceKind::PalmDoc);
     if (extension == u".LIT")
@@ -189,10 +196,9 @@ ImportOutcome LumImportDispatcher::ImportConverted(const std::u16string& path, c
     EnsureTmpFolder();
     const std::u16string textPath = tmpFolder_ + WideChangeFileExt(WideExtractFileName(path), u".TXT");
     const TmpCleanup cleanup(tmpFolder_, textPath);
-    std::string detail;
-    if (Convert(path, textPath, kind, detail)) {
+    if (const LumStatus converted = Convert(path, textPath, kind); !converted) {
         reporter_.ReportError(kind == SourceKind::WordDocument ? kDocumentError : kConversionError,
-            WideExtractFileName(path), detail);
+            WideExtractFileName(path), converted.Detail());
         return ImportOutcome::NotImported;
     }
     if (!WideFileExists(textPath)) {
@@ -202,28 +208,24 @@ ImportOutcome LumImportDispatcher::ImportConverted(const std::u16string& path, c
     return ImportText({textPath, path, kind, bookPath});
 }
 
-bool LumImportDispatcher::Convert(const std::u16string& path, const std::u16string& textPath, SourceKind kind,
-    std::string& detail)
+LumStatus LumImportDispatcher::Convert(const std::u16string& path, const std::u16string& textPath, SourceKind kind)
 {
     switch (kind) {
     case SourceKind::Rtf:
-        detail = "not rich text, or it cannot be converted";
         return LumRtfConverter::ConvertFile(path, textPath);
     case SourceKind::PalmDoc:
-        detail = "not a Palm DOC book, or it cannot be converted";
         return ConvertPalmDoc(path, textPath);
     case SourceKind::WordDocument:
-        if (documents_ == nullptr) {
-            detail = "word-processor documents cannot be converted here";
-            return true;
-        }
-        detail = "the word processor cannot convert the document";
+        if (documents_ == nullptr)
+            return Fail(FailureKind::Unsupported, "word-processor documents cannot be converted here");
         return documents_->Convert(path, textPath);
     case SourceKind::PlainText:
     case SourceKind::Html:
+    case SourceKind::BookMarkup:
+    case SourceKind::PageText:
         break;
     }
-    return false;
+    return LumStatus::Success();
 }
 
 ImportOutcome LumImportDispatcher::ImportLit(const std::u16string& path, const std::u16string& bookPath)
@@ -231,18 +233,58 @@ ImportOutcome LumImportDispatcher::ImportLit(const std::u16string& path, const s
     EnsureTmpFolder();
     const std::u16string htmlPath = tmpFolder_ + WideChangeFileExt(WideExtractFileName(path), u".HTML");
     const TmpCleanup cleanup(tmpFolder_, htmlPath);
-    std::string detail;
-    const LumLitImport::Result result = LumLitImport::Unpack(path, tmpFolder_, htmlPath, package_, detail);
-    if (result == LumLitImport::Result::NotOpened) {
-        // An unreadable book is passed over without a message.
-        reporter_.ReportError({}, {}, detail);
+    LumResult<LumLitPackage> unpacked = LumLitImport::Unpack(path, tmpFolder_, htmlPath);
+    if (!unpacked) {
+        reporter_.ReportError({}, {}, unpacked.Detail());
+        // An unreadable book is passed over without a message; a book that
+        // was read but gives no text ends the run, as a converter that
+        // writes nothing does.
+        const bool read = unpacked.Kind() == FailureKind::NoText || unpacked.Kind() == FailureKind::TooLarge;
+        return read ? ImportOutcome::StopRun : ImportOutcome::NotImported;
+    }
+    package_ = unpacked.TakeValue();
+    const ImportOutcome outcome = ImportText({htmlPath, path, SourceKind::Html, bookPath});
+    htmlTitle_.clear();
+    if (!written_)
+        package_ = LumLitPackage();
+    return outcome;
+}
+
+ImportOutcome LumImportDispatcher::ImportEbook(const std::u16string& path, const std::u16string& bookPath,
+    LumEbookFormat format)
+{
+    EnsureTmpFolder();
+    const std::u16string fileName = WideExtractFileName(path);
+    const std::u16string extension(LumEbookImport::TextExtension(format));
+    const std::u16string textPath = tmpFolder_ + WideChangeFileExt(fileName, extension);
+    const TmpCleanup cleanup(tmpFolder_, textPath);
+    const PdfBook::PasswordPrompt prompt = [&](bool retry, std::string& password) {
+        std::u16string typed;
+        if (!passwordPrompt_ || !passwordPrompt_(fileName, retry, typed))
+            return false;
+        password = ToUtf8(typed);
+        return true;
+    };
+    std::optional<LumProgress> bar;
+    const PdfBook::PageProgress pages = [&](int done, int total) {
+        if (!bar)
+            bar.emplace(progress_, total, kCaptionTextConvert);
+        bar->SetPosition(done);
+    };
+    LumResult<LumEbookText> book = LumEbookImport::Read(format, path, prompt, pages);
+    bar.reset();
+    LumStatus written = book ? LumEbookImport::WriteText(textPath, book.Value().text) : LumStatus(book.Failure());
+    if (!written) {
+        // One message says why; nothing of the book stays behind.
+        reporter_.ReportError(LumEbookImport::MessageKey(written.Kind()), fileName, written.Detail());
         return ImportOutcome::NotImported;
     }
-    if (result == LumLitImport::Result::NoDocument) {
-        reporter_.ReportError({}, {}, detail);
-        return ImportOutcome::StopRun;
-    }
-    const ImportOutcome outcome = ImportText({htmlPath, path, SourceKind::Html, bookPath});
+    package_.read = true;
+    package_.author = book.Value().author;
+    package_.title = book.Value().title;
+    const ImportOutcome outcome = ImportText({textPath, path, LumEbookImport::KindOf(format), bookPath});
+    // The documents' own TITLE elements name files and chapters, not the
+    // book; the package says what the book is called.
     htmlTitle_.clear();
     if (!written_)
         package_ = LumLitPackage();
@@ -258,12 +300,27 @@ ImportOutcome LumImportDispatcher::ImportText(const Request& request)
     import.kind = request.kind;
     import.bookPath = request.bookPath;
     const ImportOutcome outcome = session_.ImportText(dialog_, import, progress_);
-    if (outcome == ImportOutcome::NotImported && session_.LastWriteResult() == LumWriteResult::TooLarge)
-        reporter_.ReportError({}, {}, "too large: a book file cannot pass 2 GiB, and this text would");
+    if (outcome == ImportOutcome::NotImported)
+        ReportRefusal(session_.LastWriteResult(), request.sourcePath);
     written_ = outcome != ImportOutcome::NotImported && WideFileExists(request.bookPath);
     if (written_)
         htmlTitle_ = session_.LastTitle();
     return outcome;
+}
+
+void LumImportDispatcher::ReportRefusal(LumWriteResult result, const std::u16string& sourcePath)
+{
+    const std::u16string name = WideExtractFileName(sourcePath);
+    switch (result) {
+    case LumWriteResult::TooLarge:
+        reporter_.ReportError(kTooLarge, name, "too large: a book file cannot pass 2 GiB, and this text would");
+        break;
+    case LumWriteResult::NoText:
+        reporter_.ReportError(kNoText, name, "no text: the file is empty or holds only white space or markup");
+        break;
+    case LumWriteResult::Written:
+        break;
+    }
 }
 
 // ---- The new entry ----
@@ -282,9 +339,10 @@ void LumImportDispatcher::TakeEntry(const std::u16string& bookPath)
         bookAdded_(entry);
 }
 
-// A LIT book names its author and title in its package: they replace what
-// the entry has, and the author joins the remembered authors, which the
-// book properties dialog offers and the detection applies.
+// A LIT book names its author and title in its package, an e-book in its
+// metadata: they replace what the entry has, and the author joins the
+// remembered authors, which the book properties dialog offers and the
+// detection applies.
 void LumImportDispatcher::ApplyPackageMetadata(LumBrowseFileObject& entry)
 {
     entry.SetAuthor(package_.author);

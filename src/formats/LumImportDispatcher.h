@@ -7,12 +7,19 @@
 // file is deleted after its import, whatever the outcome, and a book that
 // was being written when a failure struck is removed.
 //
+// The e-book formats (EPUB, FB2, MOBI, PDF) are read by LumEbookImport;
+// their text goes to ImportText through a file in the Tmp folder, and
+// their metadata names the book as a LIT package does.
+//
 // Two branches plug in from outside: the archive front-end, which takes
 // whole archives from the run and feeds their extracted members back
 // through ImportFile, and the word-processor converter for ".DOC".
 #include "books/ImportOutcome.h"
+#include "books/LumBookWriter.h"
 #include "books/SourceKind.h"
+#include "formats/LumEbookImport.h"
 #include "formats/LumLitImport.h"
+#include "platform/LumResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +40,7 @@ class LumProgressSink;
 // followed by `appended` (a file name, or nothing) in an error message box;
 // the companion prints `detail`, which says in plain words what failed. An
 // empty key is a failure the window passes over in silence (a LIT file that
-// cannot be opened, a book too large); only its detail is for the record.
+// cannot be opened); only its detail is for the record.
 class LumImportReporter {
 public:
     virtual ~LumImportReporter() = default;
@@ -60,9 +67,9 @@ public:
 class LumDocumentConverter {
 public:
     virtual ~LumDocumentConverter() = default;
-    // Writes the document as UTF-16 little-endian text at textPath. True on
-    // failure, as converters report it throughout the program.
-    virtual bool Convert(const std::u16string& documentPath, const std::u16string& textPath) = 0;
+    // Writes the document as UTF-16 little-endian text at textPath; the
+    // failure's detail says what went wrong.
+    [[nodiscard]] virtual LumStatus Convert(const std::u16string& documentPath, const std::u16string& textPath) = 0;
     // The run has ended: let go of whatever the run started.
     virtual void Release() = 0;
 };
@@ -72,6 +79,10 @@ public:
     // Interface text keys of the dispatcher's messages.
     static constexpr std::string_view kConversionError = "Text03";
     static constexpr std::string_view kDocumentError = "Text07";
+    // A source refused without a book: it gives no text, or more than a
+    // book file can hold.
+    static constexpr std::string_view kNoText = "EmptySource";
+    static constexpr std::string_view kTooLarge = "SourceTooLarge";
 
     // Books are written into the library's Books folder; intermediate files
     // go into tmpFolder (ending in '/'), which is created when first needed.
@@ -85,6 +96,11 @@ public:
     void SetAuthors(LumAuthor* authors) { authors_ = authors; }
     void SetArchiveImporter(LumArchiveImporter* archives) { archives_ = archives; }
     void SetDocumentConverter(LumDocumentConverter* converter) { documents_ = converter; }
+    // Asks for the password of a protected PDF, named by its file name:
+    // true with the password, false when the user gives up. `retry` after
+    // a password that did not open it. Without it such a PDF is passed over.
+    using PasswordPrompt = std::function<bool(const std::u16string& fileName, bool retry, std::u16string& password)>;
+    void SetPasswordPrompt(PasswordPrompt prompt) { passwordPrompt_ = std::move(prompt); }
     // Runs after every book written, once its entry is in the library (the
     // window detects authors and shows the tree with the entry selected).
     void SetBookAddedHandler(std::function<void(LumBrowseFileObject&)> handler) { bookAdded_ = std::move(handler); }
@@ -121,8 +137,10 @@ private:
     ImportOutcome Dispatch(const std::u16string& path, const std::u16string& bookPath);
     ImportOutcome ImportConverted(const std::u16string& path, const std::u16string& bookPath, SourceKind kind);
     ImportOutcome ImportLit(const std::u16string& path, const std::u16string& bookPath);
-    bool Convert(const std::u16string& path, const std::u16string& textPath, SourceKind kind, std::string& detail);
+    [[nodiscard]] LumStatus Convert(const std::u16string& path, const std::u16string& textPath, SourceKind kind);
+    ImportOutcome ImportEbook(const std::u16string& path, const std::u16string& bookPath, LumEbookFormat format);
     ImportOutcome ImportText(const Request& request);
+    void ReportRefusal(LumWriteResult result, const std::u16string& sourcePath);
     void TakeEntry(const std::u16string& bookPath);
     void ApplyPackageMetadata(LumBrowseFileObject& entry);
     void EnsureTmpFolder();
@@ -137,6 +155,7 @@ private:
     LumAuthor* authors_ = nullptr;
     LumArchiveImporter* archives_ = nullptr;
     LumDocumentConverter* documents_ = nullptr;
+    PasswordPrompt passwordPrompt_;
     std::function<void(LumBrowseFileObject&)> bookAdded_;
     LumBrowseFileObject* lastEntry_ = nullptr;
     bool running_ = false;

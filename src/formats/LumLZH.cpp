@@ -1,210 +1,96 @@
 #include "formats/LumLZH.h"
 
-#include "formats/LumBitReader.h"
-#include "formats/LumMemberName.h"
-#include "formats/LumMemberOutput.h"
-#include "platform/SystemCodePage.h"
-#include "storage/IoFailure.h"
-#include "storage/WidePath.h"
-
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
 
-constexpr int kClusterBits = 16;
-constexpr int kClusterCount = 3;
-constexpr LumLzssHuffmanDecoder::Layout kLayout{14, 4, 16384};
-constexpr size_t kCopyPiece = 16384;
+// Window size and position codes of each method: -lh4- and -lh5- fit in
+// 16 KiB with 14 codes counted in 4 bits, -lh6- needs 32 KiB and 16 codes,
+// -lh7- 64 KiB and 17 codes, both counted in 5 bits.
+constexpr LumLzssHuffmanDecoder::Layout kLh5Layout{14, 4, 16384};
+constexpr LumLzssHuffmanDecoder::Layout kLh6Layout{16, 5, 32768};
+constexpr LumLzssHuffmanDecoder::Layout kLh7Layout{17, 5, 65536};
 
-// Offsets inside a level-0 header.
+constexpr char kStoredDigit = '0';
+constexpr char kFolderDigit = 'd';
+constexpr int kLh6 = 6;
+constexpr int kLh7 = 7;
 constexpr size_t kMethodAt = 2;
-constexpr size_t kPackedSizeAt = 7;
-constexpr size_t kSizeAt = 11;
-constexpr size_t kAttributeAt = 19;
-constexpr size_t kLevelAt = 20;
-constexpr size_t kNameLengthAt = 21;
-constexpr size_t kNameAt = 22;
-constexpr size_t kFixedPart = 24;  // everything but the name, CRC included
+constexpr size_t kMethodLength = 5;
 
-uint32_t U32At(const uint8_t* p)
+// "-lh?-" at `m`: where a header may start two bytes before.
+bool LooksLikeMethod(const uint8_t* m)
 {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-// Level-0 names use '\' between folders; LHa for UNIX writes 0xFF there,
-// and other packers '/'. All three become '\'.
-std::u16string DecodeMemberName(std::string raw)
-{
-    for (char& c : raw) {
-        if (c == '/' || uint8_t(c) == 0xFF)
-            c = '\\';
-    }
-    return OemToUnicode(raw);
+    return m[0] == '-' && m[1] == 'l' && m[2] == 'h' && m[4] == '-';
 }
 
 }  // namespace
 
-LumLZH::LumLZH() : decoder_(kLayout)
+LumLZH::LumLZH() : lh5Decoder_(kLh5Layout), lh6Decoder_(kLh6Layout), lh7Decoder_(kLh7Layout)
 {
 }
 
-bool LumLZH::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
+// An archive normally starts at offset 0. A self-extracting one starts
+// after its program: the first offset in the first 64 KiB holding a method
+// name where a whole header reads and its checksum (levels 0 and 1) or
+// header CRC (levels 2 and 3) holds. Nothing found gives offset 0, whose
+// header then ends the listing at once, as for any file that is no LZH
+// archive.
+LumResult<int64_t> LumLZH::FirstHeader(LumFile& archive)
 {
-    CloseArchive();
-    destination_ = WithTrailingSeparator(destinationFolder);
-    try {
-        const FileHandle handle = WideOpenFile(archivePath, false);
-        if (handle == kInvalidFileHandle)
-            return true;  // an empty listing, not a damaged archive
-        archive_.Attach(handle, kClusterBits, kClusterCount);
-        position_ = 0;
-        state_ = HeaderState::None;
-        return true;
-    } catch (const IoFailure&) {
-        CloseArchive();
-        return false;
+    LumLzhHeader header;
+    if (header.Read(archive, 0) == LumLzhHeader::Outcome::Header)
+        return int64_t(0);
+    const int64_t span = std::min(archive.Size(), kStubSearchLimit + int64_t(kMethodAt + kMethodLength));
+    std::vector<uint8_t> head(size_t(std::max<int64_t>(span, 0)));
+    if (!head.empty())
+        archive.Read(head.data(), uint32_t(head.size()), 0);
+    for (size_t p = 1; p + kMethodAt + kMethodLength <= head.size() && int64_t(p) < kStubSearchLimit; ++p) {
+        if (!LooksLikeMethod(&head[p + kMethodAt]) || header.Read(archive, int64_t(p)) != LumLzhHeader::Outcome::Header)
+            continue;
+        // Levels 2 and 3 guard themselves only with the optional header
+        // CRC; without it a method name inside the program proves nothing.
+        if (header.level >= 2 && !header.headerCrcChecked)
+            continue;
+        return int64_t(p);
     }
+    return int64_t(0);
 }
 
-void LumLZH::CloseArchive()
+// The archive goes on with a member header wherever the last member ended:
+// a header that fails a test, the end marker (a size byte of 0) and the
+// end of the file all end it. Folder and link entries are stepped over;
+// every step moves forward by at least a header, so the loop ends.
+LumResult<LumArchiveWalk::HeaderFound> LumLZH::ReadHeader(LumFile& archive, int64_t p, Member& member)
 {
-    try {
-        archive_.Close();
-    } catch (const IoFailure&) {
-        // Nothing was written through the archive; there is nothing to lose.
+    LumLzhHeader header;
+    for (;;) {
+        if (header.Read(archive, p) != LumLzhHeader::Outcome::Header)
+            return HeaderFound::End;
+        if (header.methodDigit != kFolderDigit)
+            break;
+        p = header.dataStart + int64_t(header.packedSize);
     }
-    state_ = HeaderState::Closed;
+    LumArchiveEntry& entry = member.entry;
+    entry.size = header.size;
+    entry.packedSize = header.packedSize;
+    entry.attributes = header.attributes;
+    entry.method = header.method;
+    entry.name = std::move(header.name);
+    member.method = header.methodDigit - kStoredDigit;
+    member.stored = header.methodDigit == kStoredDigit;
+    member.check = LumMemberOutput::Check::Crc16;
+    member.storedCrc = header.crc;
+    member.dataStart = header.dataStart;
+    return HeaderFound::Member;
 }
 
-bool LumLZH::ReadHeader()
+LumStatus LumLZH::Decode(const Member& member, LumBitReader& in, LumMemberOutput& out)
 {
-    const int64_t p = position_;
-    const int64_t size = archive_.Size();
-    if (p < 0 || p + 1 >= size)
-        return false;
-    std::array<uint8_t, 257> header{};
-    archive_.Read(header.data(), 1, p);
-    const size_t h = header[0];
-    const size_t length = h + 2;
-    if (p + int64_t(length) >= size || length < kFixedPart)
-        return false;
-    archive_.Read(header.data(), uint32_t(length), p);
-    uint8_t sum = 0;
-    for (size_t i = 2; i < length; ++i)
-        sum = uint8_t(sum + header[i]);
-    if (sum != header[1])
-        return false;
-    const uint8_t digit = header[kMethodAt + 3];
-    if (header[kMethodAt] != '-' || header[kMethodAt + 1] != 'l' || header[kMethodAt + 2] != 'h'
-        || header[kMethodAt + 4] != '-' || (digit != '0' && digit != '4' && digit != '5'))
-        return false;
-    // Headers of level 1 and 2 carry their name and sizes elsewhere; read as
-    // level 0 they would point into the middle of their own extensions.
-    if (header[kLevelAt] != 0)
-        return false;
-    const size_t nameLength = header[kNameLengthAt];
-    if (kFixedPart + nameLength > length)
-        return false;
-    methodDigit_ = digit - '0';
-    packedSize_ = U32At(&header[kPackedSizeAt]);
-    entry_ = LumArchiveEntry{};
-    entry_.size = U32At(&header[kSizeAt]);
-    entry_.packedSize = packedSize_;
-    entry_.attributes = header[kAttributeAt];
-    entry_.method.assign(reinterpret_cast<const char*>(&header[kMethodAt]), 5);
-    entry_.name = DecodeMemberName(std::string(reinterpret_cast<const char*>(&header[kNameAt]), nameLength));
-    storedCrc_ = uint16_t(header[kNameAt + nameLength] | (header[kNameAt + nameLength + 1] << 8));
-    position_ = p + int64_t(length);
-    dataEnd_ = position_ + int64_t(packedSize_);
-    state_ = HeaderState::Read;
-    return true;
-}
-
-bool LumLZH::EnsureHeader()
-{
-    if (state_ == HeaderState::Read)
-        return true;
-    if (state_ == HeaderState::Closed)
-        return false;
-    try {
-        if (ReadHeader())
-            return true;
-    } catch (const IoFailure&) {
-        // A read that fails ends the archive like a bad header.
+    switch (member.method) {
+    case kLh6: return lh6Decoder_.Decode(in, member.entry.size, out);
+    case kLh7: return lh7Decoder_.Decode(in, member.entry.size, out);
+    default: return lh5Decoder_.Decode(in, member.entry.size, out);
     }
-    CloseArchive();
-    return false;
-}
-
-std::u16string LumLZH::ReadEntry(LumArchiveEntry& entry)
-{
-    if (!EnsureHeader()) {
-        entry = LumArchiveEntry{};
-        return {};
-    }
-    entry = entry_;
-    return entry_.name;
-}
-
-void LumLZH::PassMember()
-{
-    position_ = dataEnd_;
-    state_ = HeaderState::None;
-}
-
-void LumLZH::SkipEntry()
-{
-    if (EnsureHeader())
-        PassMember();
-}
-
-bool LumLZH::WriteData(LumMemberOutput& out)
-{
-    // A member whose data runs past the end of the file was cut short; it
-    // cannot come out whole.
-    if (dataEnd_ > archive_.Size())
-        return false;
-    if (methodDigit_ == 0) {
-        std::vector<uint8_t> piece(kCopyPiece);
-        uint64_t left = std::min<uint64_t>(packedSize_, entry_.size);
-        int64_t at = position_;
-        while (left > 0) {
-            const auto n = size_t(std::min<uint64_t>(left, kCopyPiece));
-            archive_.Read(piece.data(), uint32_t(n), at);
-            out.Write(piece.data(), n);
-            at += int64_t(n);
-            left -= n;
-        }
-        return true;
-    }
-    LumBitReader in(archive_, position_, packedSize_);
-    return decoder_.Decode(in, entry_.size, out);
-}
-
-std::u16string LumLZH::ExtractEntry()
-{
-    if (!EnsureHeader())
-        return {};
-    const std::u16string bare = LumMemberName::SafeBareName(entry_.name);
-    if (bare.empty() || entry_.size > MemberSizeLimit()) {
-        PassMember();
-        return {};
-    }
-    const std::u16string path = destination_ + bare;
-    if (LumMemberName::PathTaken(path)) {
-        PassMember();
-        return path;
-    }
-    const auto outcome = LumMemberOutput::Extract(path, LumMemberOutput::Check::Crc16, entry_.size, storedCrc_,
-        [this](LumMemberOutput& out) { return WriteData(out); });
-    if (outcome == LumMemberOutput::Outcome::NotCreated) {
-        CloseArchive();
-        return {};
-    }
-    // The header told where the member ends, so the members after a
-    // damaged one stay readable.
-    PassMember();
-    return outcome == LumMemberOutput::Outcome::Finished ? path : std::u16string();
 }

@@ -1,44 +1,29 @@
 #pragma once
-// Reader of LZH (LHA) archives with level-0 member headers and the methods
-// -lh0- (stored), -lh4- and -lh5- (LZSS with static Huffman coding). The
-// archive must begin with a member header; the listing ends at the first
-// header that fails its tests, including members of other methods and
-// headers of other levels.
-#include "formats/LumArchiveReader.h"
+// Reader of LZH (LHA) archives: member headers of levels 0 to 3 and the
+// methods -lh0- (stored) and -lh4- to -lh7- (LZSS with static Huffman
+// coding; -lh6- and -lh7- with their larger windows and more position
+// codes). Folder and link entries (-lhd-) carry no data and are passed
+// over. An archive behind a self-extracting program is found by searching
+// the first 64 KiB for a header whose checksum or CRC holds. The listing
+// ends at the first header that fails its tests, including members of
+// other methods.
+#include "formats/LumArchiveWalk.h"
+#include "formats/LumLzhHeader.h"
 #include "formats/LumLzssHuffmanDecoder.h"
-#include "storage/LumFile.h"
 
-#include <cstdint>
-#include <string>
-
-class LumMemberOutput;
-
-class LumLZH : public LumArchiveReader {
+class LumLZH : public LumArchiveWalk {
 public:
     LumLZH();
 
-    bool OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder) override;
-    std::u16string ReadEntry(LumArchiveEntry& entry) override;
-    void SkipEntry() override;
-    std::u16string ExtractEntry() override;
-    void CloseArchive() override;
+    // How far into the file a self-extracting program may reach.
+    static constexpr int64_t kStubSearchLimit = 65536;
 
 private:
-    enum class HeaderState { None, Read, Closed };
+    LumResult<int64_t> FirstHeader(LumFile& archive) override;
+    LumResult<HeaderFound> ReadHeader(LumFile& archive, int64_t position, Member& member) override;
+    LumStatus Decode(const Member& member, LumBitReader& in, LumMemberOutput& out) override;
 
-    bool EnsureHeader();
-    bool ReadHeader();
-    bool WriteData(LumMemberOutput& out);
-    void PassMember();
-
-    LumFile archive_;
-    std::u16string destination_;
-    HeaderState state_ = HeaderState::Closed;
-    int64_t position_ = 0;  // header start, then data start once the header is read
-    int64_t dataEnd_ = 0;
-    int methodDigit_ = 0;
-    uint32_t packedSize_ = 0;
-    uint16_t storedCrc_ = 0;
-    LumArchiveEntry entry_;
-    LumLzssHuffmanDecoder decoder_;
+    LumLzssHuffmanDecoder lh5Decoder_;  // -lh4- and -lh5-
+    LumLzssHuffmanDecoder lh6Decoder_;
+    LumLzssHuffmanDecoder lh7Decoder_;
 };

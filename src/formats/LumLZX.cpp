@@ -1,7 +1,10 @@
 #include "formats/LumLZX.h"
 
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,11 +42,6 @@ constexpr uint32_t kMaxCallTranslations = 32768;
 constexpr uint8_t kCallOpcode = 0xE8;
 constexpr uint32_t kFrameSize = 32768;
 
-uint32_t ReadU32LE(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 }  // namespace
 
 LumLZX::LumLZX()
@@ -54,10 +52,10 @@ LumLZX::LumLZX()
 {
 }
 
-bool LumLZX::Init(int windowBits)
+LumStatus LumLZX::Init(int windowBits)
 {
     if (windowBits < kMinWindowBits || windowBits > kMaxWindowBits)
-        return true;
+        return Fail(FailureKind::Unsupported, "an LZX window of 2^" + std::to_string(windowBits) + " bytes");
     windowBits_ = windowBits;
     windowSize_ = uint32_t(1) << windowBits;
     if (window_.size() < windowSize_)
@@ -77,7 +75,7 @@ bool LumLZX::Init(int windowBits)
     callPosition_ = 0;
     callsStarted_ = false;
     Reset();
-    return false;
+    return LumStatus::Success();
 }
 
 void LumLZX::Reset()
@@ -101,10 +99,10 @@ void LumLZX::WrapWindow()
     r0_ = r1_ = r2_ = 1;
 }
 
-bool LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outLength)
+LumStatus LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outLength)
 {
     if (windowSize_ == 0)
-        return true;
+        return Fail(FailureKind::Damaged, "LZX data without a window size");
     size_t produced = DeliverPending(output, outLength);
     LzxBitReader bits(input, inputLength);
     while (produced < outLength) {
@@ -118,8 +116,8 @@ bool LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* outpu
                 }
                 headerRead_ = true;
             }
-            if (ReadBlockHeader(bits) || bits.Overrun())
-                return true;
+            if (!ReadBlockHeader(bits) || bits.Overrun())
+                return Fail(FailureKind::Damaged, "a damaged LZX block header");
             continue;
         }
         // Runs stop at frame boundaries, where the writer pads the stream
@@ -130,10 +128,10 @@ bool LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* outpu
             {size_t(blockRemaining_), outLength - produced, size_t(windowSize_ - windowPosition_), size_t(frameLeft)}));
         const uint32_t start = windowPosition_;
         const uint32_t limit = run == outLength - produced ? std::min(blockRemaining_, windowSize_ - start) : run;
-        const bool failed =
+        const bool sound =
             blockType_ == BlockType::Uncompressed ? CopyStored(bits, run) : DecodeRun(bits, run, limit);
-        if (failed || bits.Overrun())
-            return true;
+        if (!sound || bits.Overrun())
+            return Fail(FailureKind::Damaged, "damaged LZX data at output byte " + std::to_string(produced));
         const uint32_t decoded = windowPosition_ - start;
         std::memcpy(output + produced, window_.data() + start, run);
         produced += run;
@@ -145,7 +143,7 @@ bool LumLZX::Decompress(const uint8_t* input, size_t inputLength, uint8_t* outpu
             WrapWindow();
     }
     TranslateCalls(output, outLength);
-    return false;
+    return LumStatus::Success();
 }
 
 size_t LumLZX::DeliverPending(uint8_t* output, size_t outLength)
@@ -173,20 +171,18 @@ bool LumLZX::ReadBlockHeader(LzxBitReader& bits)
         for (uint8_t& len : aligned)
             len = uint8_t(bits.Read(3));
         if (!alignedTree_.Build(aligned))
-            return true;
+            return false;
         [[fallthrough]];
     }
     case uint32_t(BlockType::Verbatim):
         blockType_ = BlockType(type);
-        if (ReadLengths(bits, mainLengths_.data(), 0, kNumChars)
-            || ReadLengths(bits, mainLengths_.data(), kNumChars, mainSymbols_)
+        if (!ReadLengths(bits, mainLengths_.data(), 0, kNumChars)
+            || !ReadLengths(bits, mainLengths_.data(), kNumChars, mainSymbols_)
             || !mainTree_.Build(mainLengths_.data()))
-            return true;
+            return false;
         if (mainLengths_[kCallOpcode] != 0)
             callsStarted_ = true;
-        if (ReadLengths(bits, lengthLengths_.data(), 0, kLengthSymbols) || !lengthTree_.Build(lengthLengths_.data()))
-            return true;
-        return false;
+        return ReadLengths(bits, lengthLengths_.data(), 0, kLengthSymbols) && lengthTree_.Build(lengthLengths_.data());
     case uint32_t(BlockType::Uncompressed): {
         blockType_ = BlockType::Uncompressed;
         // Stored data may hold anything, so call translation cannot be
@@ -194,16 +190,16 @@ bool LumLZX::ReadBlockHeader(LzxBitReader& bits)
         callsStarted_ = true;
         bits.AlignForBytes();
         if (bits.BytesLeft() < 12)
-            return true;
+            return false;
         const uint8_t* p = bits.BytesAt();
-        r0_ = ReadU32LE(p);
-        r1_ = ReadU32LE(p + 4);
-        r2_ = ReadU32LE(p + 8);
+        r0_ = Le32(p);
+        r1_ = Le32(p + 4);
+        r2_ = Le32(p + 8);
         bits.SetBytePosition(bits.BytePosition() + 12);
-        return false;
+        return true;
     }
     default:
-        return true;
+        return false;
     }
 }
 
@@ -213,12 +209,12 @@ bool LumLZX::ReadLengths(LzxBitReader& bits, uint8_t* lengths, int first, int la
     for (uint8_t& len : pretreeLengths)
         len = uint8_t(bits.Read(4));
     if (!pretree_.Build(pretreeLengths))
-        return true;
+        return false;
     int i = first;
     while (i < last) {
         const int symbol = pretree_.Decode(bits);
         if (symbol < 0 || bits.Overrun())
-            return true;
+            return false;
         if (symbol == 17 || symbol == 18) {
             // Runs of zero lengths; a run that reaches past the part is cut
             // at its end.
@@ -230,7 +226,7 @@ bool LumLZX::ReadLengths(LzxBitReader& bits, uint8_t* lengths, int first, int la
             const int run = 4 + int(bits.Read(1));
             const int coded = pretree_.Decode(bits);
             if (coded < 0 || coded > 16)
-                return true;
+                return false;
             const uint8_t value = uint8_t((lengths[i] + 17 - coded) % 17);
             const int end = std::min(last, i + run);
             std::fill(lengths + i, lengths + end, value);
@@ -240,7 +236,7 @@ bool LumLZX::ReadLengths(LzxBitReader& bits, uint8_t* lengths, int first, int la
             ++i;
         }
     }
-    return false;
+    return true;
 }
 
 bool LumLZX::ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset)
@@ -248,17 +244,17 @@ bool LumLZX::ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset)
     switch (slot) {
     case 0:
         offset = r0_;
-        return false;
+        return true;
     case 1:
         offset = r1_;
         r1_ = r0_;
         r0_ = offset;
-        return false;
+        return true;
     case 2:
         offset = r2_;
         r2_ = r0_;
         r0_ = offset;
-        return false;
+        return true;
     default:
         break;
     }
@@ -268,7 +264,7 @@ bool LumLZX::ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset)
         offset += bits.Read(extra - 3) << 3;
         const int low = alignedTree_.Decode(bits);
         if (low < 0)
-            return true;
+            return false;
         offset += uint32_t(low);
     } else {
         offset += bits.Read(extra);
@@ -276,7 +272,7 @@ bool LumLZX::ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset)
     r2_ = r1_;
     r1_ = r0_;
     r0_ = offset;
-    return false;
+    return true;
 }
 
 // Decodes at least `run` bytes into the window; the last match may reach
@@ -291,7 +287,7 @@ bool LumLZX::DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit)
     while (pos < end) {
         const int symbol = mainTree_.Decode(bits);
         if (symbol < 0)
-            return true;
+            return false;
         if (symbol < kNumChars) {
             window[pos++] = uint8_t(symbol);
             continue;
@@ -301,13 +297,13 @@ bool LumLZX::DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit)
         if (length == 7) {
             const int more = lengthTree_.Decode(bits);
             if (more < 0)
-                return true;
+                return false;
             length += uint32_t(more);
         }
         length += kMinMatch;
         uint32_t offset = 0;
-        if (ReadMatchOffset(bits, code >> 3, offset) || bits.Overrun() || length > stop - pos)
-            return true;
+        if (!ReadMatchOffset(bits, code >> 3, offset) || bits.Overrun() || length > stop - pos)
+            return false;
         uint32_t from = (pos - offset) & mask;
         if (offset >= length && from + length <= windowSize_) {
             std::memcpy(window + pos, window + from, length);
@@ -320,17 +316,17 @@ bool LumLZX::DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit)
         }
     }
     windowPosition_ = pos;
-    return false;
+    return true;
 }
 
 bool LumLZX::CopyStored(LzxBitReader& bits, uint32_t run)
 {
     if (bits.BytesLeft() < run)
-        return true;
+        return false;
     std::memcpy(window_.data() + windowPosition_, bits.BytesAt(), run);
     bits.SetBytePosition(bits.BytePosition() + run);
     windowPosition_ += run;
-    return false;
+    return true;
 }
 
 void LumLZX::TranslateCalls(uint8_t* output, size_t length)
@@ -352,7 +348,7 @@ void LumLZX::TranslateCalls(uint8_t* output, size_t length)
             continue;
         }
         const int64_t current = start + int64_t(i);
-        const int32_t value = int32_t(ReadU32LE(output + i + 1));
+        const int32_t value = int32_t(Le32(output + i + 1));
         if (value >= -current && value < callFileSize_) {
             const int32_t translated = value >= 0 ? int32_t(value - current) : int32_t(value + callFileSize_);
             const uint32_t bitsOut = uint32_t(translated);

@@ -4,10 +4,9 @@
 // One decoder is kept by the LIT reader and reused for every section: the
 // window survives between sections and grows only when a section needs a
 // larger one.
-//
-// Failure flags follow the program's converters: true means failure.
 #include "formats/LzxBitReader.h"
 #include "formats/LzxHuffmanTable.h"
+#include "platform/LumResult.h"
 
 #include <array>
 #include <cstddef>
@@ -22,8 +21,8 @@ public:
     LumLZX();
 
     // Prepares a new stream with a window of 2^bits bytes. Accepts 15 to 21
-    // bits; true on failure.
-    bool Init(int windowBits);
+    // bits; any other window is Unsupported.
+    [[nodiscard]] LumStatus Init(int windowBits);
 
     // Starts a new independently decodable piece: repeated offsets back to
     // 1, no header read, no block, tree lengths zeroed. The window position,
@@ -31,13 +30,14 @@ public:
     void Reset();
 
     // Produces exactly outLength bytes from the input, continuing the current
-    // block. True on any damage: bad block type, bad tree lengths, a match
-    // that runs over its block or the window's end, or input that runs out.
-    bool Decompress(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outLength);
+    // block. Fails (Damaged) on a bad block type, bad tree lengths, a match
+    // that runs over its block or the window's end, or input that runs out;
+    // before Init it has no window and fails as well.
+    [[nodiscard]] LumStatus Decompress(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outLength);
 
-    int WindowBits() const { return windowBits_; }
-    uint32_t WindowSize() const { return windowSize_; }
-    int PositionSlots() const { return positionSlots_; }
+    [[nodiscard]] int WindowBits() const { return windowBits_; }
+    [[nodiscard]] uint32_t WindowSize() const { return windowSize_; }
+    [[nodiscard]] int PositionSlots() const { return positionSlots_; }
 
 private:
     enum class BlockType { None = 0, Verbatim = 1, Aligned = 2, Uncompressed = 3 };
@@ -49,11 +49,12 @@ private:
     static constexpr int kMinMatch = 2;
     static constexpr int kNumChars = 256;
 
-    bool ReadBlockHeader(LzxBitReader& bits);
-    bool ReadLengths(LzxBitReader& bits, uint8_t* lengths, int first, int last);
-    bool DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit);
-    bool CopyStored(LzxBitReader& bits, uint32_t run);
-    bool ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset);
+    // These give true when the stream was sound, false on damage.
+    [[nodiscard]] bool ReadBlockHeader(LzxBitReader& bits);
+    [[nodiscard]] bool ReadLengths(LzxBitReader& bits, uint8_t* lengths, int first, int last);
+    [[nodiscard]] bool DecodeRun(LzxBitReader& bits, uint32_t run, uint32_t limit);
+    [[nodiscard]] bool CopyStored(LzxBitReader& bits, uint32_t run);
+    [[nodiscard]] bool ReadMatchOffset(LzxBitReader& bits, int slot, uint32_t& offset);
     size_t DeliverPending(uint8_t* output, size_t outLength);
     void TranslateCalls(uint8_t* output, size_t length);
     void WrapWindow();

@@ -1,8 +1,9 @@
 #include "formats/LumLit.h"
 
 #include "formats/LitTagDecoder.h"
-#include "formats/LumMemberName.h"
 #include "formats/LzxSectionTransform.h"
+#include "platform/ArchiveMemberNames.h"
+#include "platform/LittleEndian.h"
 #include "platform/PlatformFile.h"
 #include "platform/Utf.h"
 #include "storage/IoFailure.h"
@@ -45,33 +46,23 @@ constexpr std::string_view kOpfHeader =
     "<!DOCTYPE package PUBLIC \"+//ISBN 0-9673008-1-9//DTD OEB 1.0.1 Package//EN\"\n"
     "    \"http://openebook.org/dtds/oeb-1.0.1/oebpkg101.dtd\">\n";
 
-uint16_t U16At(const uint8_t* p)
+LumFailure Damaged(const std::string& what)
 {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t U32At(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t U64At(const uint8_t* p)
-{
-    return uint64_t(U32At(p)) | (uint64_t(U32At(p + 4)) << 32);
+    return Fail(FailureKind::Damaged, what);
 }
 
 // Reads a directory integer: big-endian groups of 7 bits, bit 7 set on
-// every byte but the last. True when it runs past `end` or past 64 bits.
+// every byte but the last. False when it runs past `end` or past 64 bits.
 bool ReadEncoded(const uint8_t* data, size_t end, size_t& pos, uint64_t& value)
 {
     value = 0;
     for (;;) {
         if (pos >= end || (value >> 57) != 0)
-            return true;
+            return false;
         const uint8_t b = data[pos++];
         value = (value << 7) | (b & 0x7F);
         if ((b & 0x80) == 0)
-            return false;
+            return true;
     }
 }
 
@@ -85,11 +76,11 @@ std::u16string GuidText(const uint8_t* g)
         for (int i = digits - 1; i >= 0; --i)
             text += char16_t(kHex[(v >> (4 * i)) & 0xF]);
     };
-    hex(U32At(g), 8);
+    hex(Le32(g), 8);
     text += u'-';
-    hex(U16At(g + 4), 4);
+    hex(Le16(g + 4), 4);
     text += u'-';
-    hex(U16At(g + 6), 4);
+    hex(Le16(g + 6), 4);
     text += u'-';
     hex(g[8], 2);
     hex(g[9], 2);
@@ -112,17 +103,18 @@ std::u16string CleanManifestName(const std::u16string& name)
     return bare;
 }
 
-// Reads a manifest string: a length byte and that many bytes of UTF-8.
+// Reads a manifest string: a length byte and that many bytes of UTF-8;
+// false when the data ends first.
 bool ReadShortString(const std::vector<uint8_t>& data, size_t& pos, std::u16string& text)
 {
     if (pos >= data.size())
-        return true;
+        return false;
     const size_t length = data[pos++];
     if (length > data.size() - pos)
-        return true;
+        return false;
     text = FromUtf8(std::string_view(reinterpret_cast<const char*>(data.data() + pos), length));
     pos += length;
-    return false;
+    return true;
 }
 
 bool IsLink(const std::u16string& path)
@@ -133,24 +125,29 @@ bool IsLink(const std::u16string& path)
 
 }  // namespace
 
-bool LumLit::Open(const std::u16string& path)
+LumStatus LumLit::Open(const std::u16string& path)
 {
     Close();
     const FileHandle handle = WideOpenFile(path, false);
     if (handle == kInvalidFileHandle)
-        return true;
+        return Fail(FailureKind::Io, "the book cannot be opened: " + ToUtf8(path));
     file_.Attach(handle, kReadClusterBits, kReadClusters);
     path_ = path;
+    LumStatus read = LumStatus::Success();
     try {
-        if (ReadHeaders() || ReadDirectory() || ReadSectionNames() || ReadManifest()) {
-            Close();
-            return true;
-        }
-    } catch (const IoFailure&) {
-        Close();
-        return true;
+        read = ReadHeaders();
+        if (read)
+            read = ReadDirectory();
+        if (read)
+            read = ReadSectionNames();
+        if (read)
+            read = ReadManifest();
+    } catch (const IoFailure& failure) {
+        read = Fail(FailureKind::Io, failure.what());
     }
-    return false;
+    if (!read)
+        Close();
+    return read;
 }
 
 void LumLit::Close()
@@ -179,189 +176,197 @@ bool LumLit::ReadBytes(uint64_t position, uint64_t length, std::vector<uint8_t>&
 {
     const uint64_t size = uint64_t(file_.Size());
     if (position > size || length > size - position || position + length > uint64_t(LumFile::kReadLimit))
-        return true;
+        return false;
     bytes.resize(size_t(length));
     if (length != 0)
         file_.Read(bytes.data(), uint32_t(length), int64_t(position));
-    return false;
+    return true;
 }
 
-bool LumLit::ReadHeaders()
+LumStatus LumLit::ReadHeaders()
 {
     std::vector<uint8_t> h;
-    if (ReadBytes(0, kPrimaryHeaderSize, h))
-        return true;
-    if (std::memcmp(h.data(), "ITOLITLS", 8) != 0 || U32At(&h[8]) != 1)
-        return true;
-    const uint64_t headerLength = U32At(&h[12]);
-    const uint32_t pieceCount = U32At(&h[16]);
-    const uint64_t secondaryLength = U32At(&h[20]);
+    if (!ReadBytes(0, kPrimaryHeaderSize, h) || std::memcmp(h.data(), "ITOLITLS", 8) != 0)
+        return Damaged("not a LIT book (no ITOLITLS signature)");
+    if (Le32(&h[8]) != 1)
+        return Fail(FailureKind::Unsupported, "a LIT book of version " + std::to_string(Le32(&h[8])));
+    const uint64_t headerLength = Le32(&h[12]);
+    const uint32_t pieceCount = Le32(&h[16]);
+    const uint64_t secondaryLength = Le32(&h[20]);
     std::copy(h.begin() + 24, h.begin() + 40, guid_.begin());
     if (pieceCount < kMinPieces)
-        return true;
+        return Damaged("the header names too few pieces");
     headersEnd_ = headerLength + secondaryLength + kPieceRecordSize * uint64_t(pieceCount);
-    if (headersEnd_ > uint64_t(file_.Size()))
-        return true;
-
     std::vector<uint8_t> table;
-    if (ReadBytes(kPrimaryHeaderSize, kPieceRecordSize * uint64_t(pieceCount), table))
-        return true;
+    if (headersEnd_ > uint64_t(file_.Size())
+        || !ReadBytes(kPrimaryHeaderSize, kPieceRecordSize * uint64_t(pieceCount), table))
+        return Damaged("the headers run past the end of the file");
     const uint64_t size = uint64_t(file_.Size());
     for (uint32_t i = 0; i < pieceCount; ++i) {
-        const LumLitPiece piece{U64At(&table[kPieceRecordSize * i]), U64At(&table[kPieceRecordSize * i + 8])};
+        const LumLitPiece piece{Le64(&table[kPieceRecordSize * i]), Le64(&table[kPieceRecordSize * i + 8])};
         if (piece.offset > size || piece.size > size - piece.offset)
-            return true;
+            return Damaged("piece " + std::to_string(i) + " lies outside the file");
         pieces_.push_back(piece);
     }
     return ReadSecondaryHeader(kPrimaryHeaderSize + kPieceRecordSize * uint64_t(pieceCount));
 }
 
-bool LumLit::ReadSecondaryHeader(uint64_t start)
+LumStatus LumLit::ReadSecondaryHeader(uint64_t start)
 {
     std::vector<uint8_t> lead;
-    if (ReadBytes(start, 8, lead) || lead[0] != 2)
-        return true;
+    if (!ReadBytes(start, 8, lead) || lead[0] != 2)
+        return Damaged("the secondary header is damaged");
     // Only the low byte of the CAOL offset is meaningful.
     const uint64_t caol = start + lead[4];
     std::vector<uint8_t> b;
-    if (ReadBytes(caol, kSecondaryBlockSize, b))
-        return true;
-    if (std::memcmp(&b[0], "CAOL", 4) != 0 || U32At(&b[4]) != 2)
-        return true;
+    if (!ReadBytes(caol, kSecondaryBlockSize, b) || std::memcmp(&b[0], "CAOL", 4) != 0 || Le32(&b[4]) != 2)
+        return Damaged("the CAOL block is damaged");
     for (size_t i = 0; i < 4; ++i)
-        chunkValues_[i] = U32At(&b[20 + 4 * i]);
-    if (std::memcmp(&b[48], "ITSF", 4) != 0 || U32At(&b[52]) != 4)
-        return true;
-    contentOffset_ = U64At(&b[64]);
+        chunkValues_[i] = Le32(&b[20 + 4 * i]);
+    if (std::memcmp(&b[48], "ITSF", 4) != 0 || Le32(&b[52]) != 4)
+        return Damaged("the ITSF block is damaged");
+    contentOffset_ = Le64(&b[64]);
     if (caol + kSecondaryBlockSize != headersEnd_)
-        return true;
+        return Damaged("the headers do not end where they say");
 
     // The chunk counts piece must agree with the CAOL block, and the two
     // GUID pieces must have their fixed size.
     const LumLitPiece& counts = pieces_[kCountPiece];
     std::vector<uint8_t> c;
-    if (counts.size < 16 || ReadBytes(counts.offset, 16, c))
-        return true;
-    if (U32At(&c[8]) != chunkValues_[1] || U32At(&c[12]) != chunkValues_[3])
-        return true;
-    return pieces_[3].size != kSmallPieceSize || pieces_[4].size != kSmallPieceSize;
+    if (counts.size < 16 || !ReadBytes(counts.offset, 16, c) || Le32(&c[8]) != chunkValues_[1]
+        || Le32(&c[12]) != chunkValues_[3])
+        return Damaged("the chunk counts disagree with the CAOL block");
+    if (pieces_[3].size != kSmallPieceSize || pieces_[4].size != kSmallPieceSize)
+        return Damaged("a GUID piece has the wrong size");
+    return LumStatus::Success();
 }
 
-bool LumLit::ReadDirectory()
+LumStatus LumLit::ReadDirectory()
 {
     const LumLitPiece& piece = pieces_[kDirectoryPiece];
     std::vector<uint8_t> h;
-    if (piece.size < kDirectoryHeaderSize || ReadBytes(piece.offset, kDirectoryHeaderSize, h))
-        return true;
-    if (std::memcmp(h.data(), "IFCM", 4) != 0 || U32At(&h[8]) != chunkValues_[0] || U32At(&h[12]) != chunkValues_[2])
-        return true;
+    if (piece.size < kDirectoryHeaderSize || !ReadBytes(piece.offset, kDirectoryHeaderSize, h)
+        || std::memcmp(h.data(), "IFCM", 4) != 0 || Le32(&h[8]) != chunkValues_[0]
+        || Le32(&h[12]) != chunkValues_[2])
+        return Damaged("the directory header is damaged");
     const uint64_t chunkSize = chunkValues_[0];
-    const uint64_t chunkCount = U32At(&h[24]);
+    const uint64_t chunkCount = Le32(&h[24]);
     if (chunkSize < kMinChunkSize || piece.size != kDirectoryHeaderSize + chunkSize * chunkCount)
-        return true;
+        return Damaged("the directory's chunks do not fill its piece");
     std::vector<uint8_t> chunk;
     for (uint64_t i = 0; i < chunkCount; ++i) {
-        if (ReadBytes(piece.offset + kDirectoryHeaderSize + i * chunkSize, chunkSize, chunk))
-            return true;
+        if (!ReadBytes(piece.offset + kDirectoryHeaderSize + i * chunkSize, chunkSize, chunk))
+            return Damaged("a directory chunk lies outside the file");
         // Index chunks ("AOLI") only speed up lookups; listing chunks hold
         // the entries.
-        if (std::memcmp(chunk.data(), "AOLL", 4) == 0 && ReadListingChunk(chunk))
-            return true;
+        if (std::memcmp(chunk.data(), "AOLL", 4) != 0)
+            continue;
+        if (LumStatus listed = ReadListingChunk(chunk); !listed)
+            return listed;
     }
-    return false;
+    return LumStatus::Success();
 }
 
-bool LumLit::ReadListingChunk(const std::vector<uint8_t>& chunk)
+LumStatus LumLit::ReadListingChunk(const std::vector<uint8_t>& chunk)
 {
     const size_t chunkSize = chunk.size();
-    const uint64_t quickRef = U32At(&chunk[4]);
+    const uint64_t quickRef = Le32(&chunk[4]);
     if (quickRef + kListingHeaderSize > chunkSize)
-        return true;
+        return Damaged("a listing chunk's quick-reference area overruns it");
     const size_t end = chunkSize - size_t(quickRef);
-    size_t count = U16At(&chunk[chunkSize - 2]);
+    size_t count = Le16(&chunk[chunkSize - 2]);
     if (count == 0)
         count = 65536;
     size_t pos = kListingHeaderSize;
     for (size_t k = 0; k < count; ++k) {
         uint64_t nameLength = 0;
-        if (ReadEncoded(chunk.data(), end, pos, nameLength) || nameLength > std::numeric_limits<int32_t>::max()
+        if (!ReadEncoded(chunk.data(), end, pos, nameLength) || nameLength > std::numeric_limits<int32_t>::max()
             || nameLength + 3 > end - pos)
-            return true;
+            return Damaged("a directory entry's name overruns its chunk");
         LumLitEntry entry;
         entry.name = FromUtf8(std::string_view(reinterpret_cast<const char*>(&chunk[pos]), size_t(nameLength)));
         pos += size_t(nameLength);
-        if (ReadEncoded(chunk.data(), end, pos, entry.section) || ReadEncoded(chunk.data(), end, pos, entry.offset)
-            || ReadEncoded(chunk.data(), end, pos, entry.size))
-            return true;
+        if (!ReadEncoded(chunk.data(), end, pos, entry.section) || !ReadEncoded(chunk.data(), end, pos, entry.offset)
+            || !ReadEncoded(chunk.data(), end, pos, entry.size))
+            return Damaged("a directory entry overruns its chunk");
         directory_.push_back(std::move(entry));
     }
-    return false;
+    return LumStatus::Success();
 }
 
-bool LumLit::ReadStoredEntry(std::u16string_view name, std::vector<uint8_t>& bytes)
+LumResult<std::vector<uint8_t>> LumLit::ReadStoredEntry(std::u16string_view name)
 {
     // Entries that describe sections must themselves be stored plainly, or
     // reading a section would need that same section.
     const LumLitEntry* entry = FindEntry(name);
-    return entry == nullptr || entry->section != 0 || ReadEntry(*entry, bytes);
+    if (entry == nullptr || entry->section != 0)
+        return Damaged("the stored entry " + ToUtf8(std::u16string(name)) + " is missing");
+    return ReadEntry(*entry);
 }
 
-bool LumLit::ReadSectionNames()
+LumStatus LumLit::ReadSectionNames()
 {
-    std::vector<uint8_t> data;
-    if (ReadStoredEntry(kNameList, data) || data.size() < 4)
-        return true;
-    const size_t count = U16At(&data[2]);
+    LumResult<std::vector<uint8_t>> stored = ReadStoredEntry(kNameList);
+    if (!stored)
+        return stored.Failure();
+    const std::vector<uint8_t>& data = stored.Value();
+    if (data.size() < 4)
+        return Damaged("the section name list is cut short");
+    const size_t count = Le16(&data[2]);
     size_t pos = 4;
     for (size_t i = 0; i < count; ++i) {
         if (data.size() - pos < 2)
-            return true;
-        const uint32_t length = U16At(&data[pos]);
+            return Damaged("the section name list is cut short");
+        const uint32_t length = Le16(&data[pos]);
         pos += 2;
         if (length > kMaxSectionName || data.size() - pos < 2 * size_t(length) + 2)
-            return true;
+            return Damaged("a section name overruns the name list");
         std::u16string name;
         for (uint32_t k = 0; k < length; ++k)
-            name += char16_t(U16At(&data[pos + 2 * k]));
+            name += char16_t(Le16(&data[pos + 2 * k]));
         pos += 2 * size_t(length) + 2;
         sectionNames_.push_back(std::move(name));
     }
-    return false;
+    return LumStatus::Success();
 }
 
-bool LumLit::ReadManifest()
+LumStatus LumLit::ReadManifest()
 {
     const LumLitEntry* entry = FindEntry(u"/manifest");
-    std::vector<uint8_t> data;
-    if (entry == nullptr || ReadEntry(*entry, data))
-        return true;
+    if (entry == nullptr)
+        return Damaged("the book has no manifest");
+    LumResult<std::vector<uint8_t>> read = ReadEntry(*entry);
+    if (!read)
+        return read.Failure();
+    const std::vector<uint8_t>& data = read.Value();
+    const LumFailure cut = Damaged("the manifest is cut short");
     size_t pos = 0;
     while (pos < data.size()) {
         const size_t folderLength = data[pos++];
         if (folderLength == 0 || folderLength > data.size() - pos)
-            return true;
+            return cut;
         pos += folderLength;
         for (int group = 0; group < kManifestGroups; ++group) {
             if (data.size() - pos < 4)
-                return true;
-            const uint32_t count = U32At(&data[pos]);
+                return cut;
+            const uint32_t count = Le32(&data[pos]);
             pos += 4;
             for (uint32_t i = 0; i < count; ++i) {
                 LumLitManifest item;
                 item.group = group;
                 if (data.size() - pos < 4)
-                    return true;
+                    return cut;
                 pos += 4;
-                if (ReadShortString(data, pos, item.id) || ReadShortString(data, pos, item.fileName)
-                    || ReadShortString(data, pos, item.mediaType) || pos >= data.size())
-                    return true;
+                if (!ReadShortString(data, pos, item.id) || !ReadShortString(data, pos, item.fileName)
+                    || !ReadShortString(data, pos, item.mediaType) || pos >= data.size())
+                    return cut;
                 ++pos;
                 item.fileName = CleanManifestName(item.fileName);
                 manifest_[size_t(group)].push_back(std::move(item));
             }
         }
     }
-    return false;
+    return LumStatus::Success();
 }
 
 const LumLitEntry* LumLit::FindEntry(std::u16string_view name) const
@@ -379,65 +384,70 @@ const LumLitEntry* LumLit::FindEntry(std::u16string_view name) const
     return nullptr;
 }
 
-bool LumLit::ReadEntry(const LumLitEntry& entry, std::vector<uint8_t>& bytes)
+LumResult<std::vector<uint8_t>> LumLit::ReadEntry(const LumLitEntry& entry)
 {
-    bytes.clear();
+    std::vector<uint8_t> bytes;
     if (entry.section == 0) {
         // Only named entries with a size below 2 GiB carry stored data.
         if (entry.name.size() <= 1 || entry.size == 0 || entry.size >= kStoredSizeLimit)
-            return false;
-        if (entry.offset > std::numeric_limits<uint64_t>::max() - contentOffset_)
-            return true;
-        return ReadBytes(contentOffset_ + entry.offset, entry.size, bytes);
+            return bytes;
+        if (entry.offset > std::numeric_limits<uint64_t>::max() - contentOffset_
+            || !ReadBytes(contentOffset_ + entry.offset, entry.size, bytes))
+            return Damaged("the entry " + ToUtf8(entry.name) + " lies outside the file");
+        return bytes;
     }
-    if (DecodeSection(entry.section))
-        return true;
+    if (LumStatus decoded = DecodeSection(entry.section); !decoded)
+        return decoded.Failure();
     if (entry.offset < decodedData_.size()) {
         const size_t length = size_t(std::min<uint64_t>(entry.size, decodedData_.size() - entry.offset));
         bytes.assign(decodedData_.begin() + ptrdiff_t(entry.offset), decodedData_.begin() + ptrdiff_t(entry.offset + length));
     }
-    return false;
+    return bytes;
 }
 
-bool LumLit::DecodeSection(uint64_t section)
+LumStatus LumLit::DecodeSection(uint64_t section)
 {
     if (int64_t(section) == decodedSection_)
-        return false;
+        return LumStatus::Success();
     if (section == 0 || section >= sectionNames_.size())
-        return true;
+        return Damaged("an entry names section " + std::to_string(section) + ", which has no name");
     decodedSection_ = -1;
     decodedData_.clear();
     const std::u16string root = kStoragePrefix + sectionNames_[section];
-    std::vector<uint8_t> list;
-    std::vector<uint8_t> control;
-    std::vector<uint8_t> data;
-    if (ReadStoredEntry(root + u"/Transform/List", list) || ReadStoredEntry(root + u"/ControlData", control)
-        || ReadStoredEntry(root + u"/Content", data))
-        return true;
+    LumResult<std::vector<uint8_t>> list = ReadStoredEntry(root + u"/Transform/List");
+    LumResult<std::vector<uint8_t>> control = list ? ReadStoredEntry(root + u"/ControlData") : list;
+    LumResult<std::vector<uint8_t>> content = control ? ReadStoredEntry(root + u"/Content") : control;
+    if (!content)
+        return content.Failure();
+    const std::vector<uint8_t>& transforms = list.Value();
+    const std::vector<uint8_t>& controlData = control.Value();
+    std::vector<uint8_t> data = content.TakeValue();
     size_t controlPos = 0;
-    for (size_t at = 0; list.size() - at >= kGuidSize; at += kGuidSize) {
-        const std::u16string guid = GuidText(&list[at]);
-        if (control.size() < 4 || controlPos > control.size() - 4)
-            return true;
-        const uint64_t recordSize = 4 * (uint64_t(U32At(&control[controlPos])) + 1);
-        if (recordSize > control.size() - controlPos)
-            return true;
-        const std::span<const uint8_t> record(control.data() + controlPos, size_t(recordSize));
+    for (size_t at = 0; transforms.size() - at >= kGuidSize; at += kGuidSize) {
+        const std::u16string guid = GuidText(&transforms[at]);
+        if (controlData.size() < 4 || controlPos > controlData.size() - 4)
+            return Damaged("a section's control data is cut short");
+        const uint64_t recordSize = 4 * (uint64_t(Le32(&controlData[controlPos])) + 1);
+        if (recordSize > controlData.size() - controlPos)
+            return Damaged("a section's control record overruns its data");
+        const std::span<const uint8_t> record(controlData.data() + controlPos, size_t(recordSize));
         // Only LZX compression is known; any other transform (such as the
         // encryption of protected books) cannot be undone here.
         if (guid != kLzxTransformGuid)
-            return true;
-        std::vector<uint8_t> resetTable;
-        std::vector<uint8_t> output;
-        if (ReadStoredEntry(root + u"/Transform/" + guid + u"/InstanceData/ResetTable", resetTable)
-            || LzxSectionTransform(lzx_, data, record, resetTable, output))
-            return true;
-        data = std::move(output);
+            return Fail(FailureKind::Encrypted, "the book is protected (transform " + ToUtf8(guid) + ")");
+        LumResult<std::vector<uint8_t>> resetTable =
+            ReadStoredEntry(root + u"/Transform/" + guid + u"/InstanceData/ResetTable");
+        if (!resetTable)
+            return resetTable.Failure();
+        LumResult<std::vector<uint8_t>> output = LzxSectionTransform(lzx_, data, record, resetTable.Value());
+        if (!output)
+            return output.Failure();
+        data = output.TakeValue();
         controlPos += size_t(recordSize);
     }
     decodedData_ = std::move(data);
     decodedSection_ = int64_t(section);
-    return false;
+    return LumStatus::Success();
 }
 
 bool LumLit::HasContent(const LumLitManifest& item) const
@@ -445,75 +455,81 @@ bool LumLit::HasContent(const LumLitManifest& item) const
     return FindEntry(u"/data/" + item.id + u"/content") != nullptr;
 }
 
-bool LumLit::DecodeTags(const LumLitEntry& entry, bool html, std::string& text)
+LumResult<std::string> LumLit::DecodeTags(const LumLitEntry& entry, bool html)
 {
-    std::vector<uint8_t> bytes;
-    if (ReadEntry(entry, bytes))
-        return true;
+    LumResult<std::vector<uint8_t>> bytes = ReadEntry(entry);
+    if (!bytes)
+        return bytes.Failure();
     std::vector<LitLinkTarget> targets;
     for (const auto& group : manifest_) {
         for (const LumLitManifest& item : group)
             targets.push_back({item.id, item.fileName});
     }
     LitTagDecoder decoder(html ? LitTagDecoder::Mode::Html : LitTagDecoder::Mode::Package, std::move(targets));
-    return decoder.Decode(bytes, text);
+    std::string text;
+    if (LumStatus decoded = decoder.Decode(bytes.Value(), text); !decoded)
+        return decoded.Failure();
+    return text;
 }
 
-std::u16string LumLit::ExtractPackage(const std::u16string& folder)
+LumResult<std::u16string> LumLit::ExtractPackage(const std::u16string& folder)
 {
     const LumLitEntry* meta = FindEntry(u"/meta");
     if (meta == nullptr)
-        return {};
+        return Damaged("the book has no package document (/meta)");
     try {
-        std::string text;
-        if (DecodeTags(*meta, false, text))
-            return {};
+        const LumResult<std::string> text = DecodeTags(*meta, false);
+        if (!text)
+            return text.Failure();
         // A book file without an extension still gets a name of its own,
         // so the package can never be written over the book.
         const std::u16string bookName = WideExtractFileName(path_);
         const std::u16string opfName = WideExtractFileExt(bookName).empty() ? bookName + u".opf"
                                                                              : WideChangeFileExt(bookName, u".opf");
-        return WriteOutput(folder, opfName, kOpfHeader, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    } catch (const IoFailure&) {
-        return {};
+        const std::string& markup = text.Value();
+        return WriteOutput(folder, opfName, kOpfHeader, reinterpret_cast<const uint8_t*>(markup.data()), markup.size());
+    } catch (const IoFailure& failure) {
+        return Fail(FailureKind::Io, failure.what());
     }
 }
 
-std::u16string LumLit::ExtractItem(const std::u16string& folder, const LumLitManifest& item)
+LumResult<std::u16string> LumLit::ExtractItem(const std::u16string& folder, const LumLitManifest& item)
 {
     const LumLitEntry* entry = FindEntry(u"/data/" + item.id + u"/content");
     if (entry == nullptr)
-        return {};
+        return Damaged("the item " + ToUtf8(item.id) + " has no content");
     try {
         if (item.group <= 1) {
-            std::string text;
-            if (DecodeTags(*entry, true, text))
-                return {};
-            return WriteOutput(folder, item.fileName, {}, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            const LumResult<std::string> text = DecodeTags(*entry, true);
+            if (!text)
+                return text.Failure();
+            const std::string& markup = text.Value();
+            return WriteOutput(folder, item.fileName, {}, reinterpret_cast<const uint8_t*>(markup.data()),
+                markup.size());
         }
-        std::vector<uint8_t> bytes;
-        if (ReadEntry(*entry, bytes))
-            return {};
-        return WriteOutput(folder, item.fileName, {}, bytes.data(), bytes.size());
-    } catch (const IoFailure&) {
-        return {};
+        const LumResult<std::vector<uint8_t>> bytes = ReadEntry(*entry);
+        if (!bytes)
+            return bytes.Failure();
+        return WriteOutput(folder, item.fileName, {}, bytes.Value().data(), bytes.Value().size());
+    } catch (const IoFailure& failure) {
+        return Fail(FailureKind::Io, failure.what());
     }
 }
 
 // Names come from the book: only a safe bare name is used, and nothing is
 // written through a symbolic link, so every file lands in the folder.
-std::u16string LumLit::WriteOutput(const std::u16string& folder, const std::u16string& name, std::string_view header,
-    const uint8_t* bytes, size_t length)
+LumResult<std::u16string> LumLit::WriteOutput(const std::u16string& folder, const std::u16string& name,
+    std::string_view header, const uint8_t* bytes, size_t length)
 {
-    const std::u16string bare = LumMemberName::SafeBareName(name);
+    const std::u16string bare = ArchiveMemberBareName(name);
     if (bare.empty())
-        return {};
+        return Damaged("the name " + ToUtf8(name) + " cannot become a file name");
     const std::u16string target = WithTrailingSeparator(folder) + bare;
     if (IsLink(target))
-        return {};
+        return Fail(FailureKind::Io, "a link stands at " + ToUtf8(target));
     const FileHandle handle = WideCreateFile(target);
     if (handle == kInvalidFileHandle)
-        return {};
+        return Fail(FailureKind::Io, "the file cannot be created: " + ToUtf8(target));
     LumFile out;
     out.Attach(handle, kWriteClusterBits, kWriteClusters);
     int64_t position = 0;

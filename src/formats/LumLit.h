@@ -5,10 +5,13 @@
 // items are kept in the LIT binary tag encoding; the reader rebuilds them
 // as an OPF file and as HTML files in a folder of the caller's choosing.
 //
-// As with the program's other converters, a true result means failure.
 // Nothing read from the file is trusted: every offset and length is checked
-// against the file or the data it points into before it is used.
+// against the file or the data it points into before it is used. What
+// breaks the format fails as Damaged, a transform other than LZX (the
+// encryption of protected books) as Encrypted, a file that cannot be read
+// or written as Io.
 #include "formats/LumLZX.h"
+#include "platform/LumResult.h"
 #include "storage/LumFile.h"
 
 #include <array>
@@ -48,46 +51,46 @@ public:
     LumLit& operator=(const LumLit&) = delete;
 
     // Closes the previous book, then reads headers, directory, section names
-    // and manifest. True when any of them is damaged or missing.
-    bool Open(const std::u16string& path);
+    // and manifest; fails when any of them is damaged or missing.
+    [[nodiscard]] LumStatus Open(const std::u16string& path);
     void Close();
 
     // The first directory entry with this name, compared without regard to
     // case; nullptr when there is none.
-    const LumLitEntry* FindEntry(std::u16string_view name) const;
-    // The bytes of an entry, through its section's transforms. True on
-    // failure.
-    bool ReadEntry(const LumLitEntry& entry, std::vector<uint8_t>& bytes);
+    [[nodiscard]] const LumLitEntry* FindEntry(std::u16string_view name) const;
+    // The bytes of an entry, through its section's transforms.
+    [[nodiscard]] LumResult<std::vector<uint8_t>> ReadEntry(const LumLitEntry& entry);
     // Whether the item's content stream exists.
-    bool HasContent(const LumLitManifest& item) const;
+    [[nodiscard]] bool HasContent(const LumLitManifest& item) const;
 
-    // Writes the package document as folder/<book name>.opf. Returns its
-    // path, or an empty string when "/meta" is missing, decoding fails or the
-    // file cannot be written.
-    std::u16string ExtractPackage(const std::u16string& folder);
+    // Writes the package document as folder/<book name>.opf and gives its
+    // path; fails when "/meta" is missing, decoding fails or the file
+    // cannot be written.
+    [[nodiscard]] LumResult<std::u16string> ExtractPackage(const std::u16string& folder);
     // Writes one manifest item as folder/<its file name>: the items of
-    // groups 0 and 1 decoded as HTML, the others as stored. Returns the path
-    // or an empty string, as ExtractPackage.
-    std::u16string ExtractItem(const std::u16string& folder, const LumLitManifest& item);
+    // groups 0 and 1 decoded as HTML, the others as stored. Gives the path,
+    // or fails as ExtractPackage does.
+    [[nodiscard]] LumResult<std::u16string> ExtractItem(const std::u16string& folder, const LumLitManifest& item);
 
-    const std::vector<LumLitManifest>& Manifest(int group) const { return manifest_.at(size_t(group)); }
-    const std::vector<LumLitEntry>& Directory() const { return directory_; }
-    const std::vector<std::u16string>& SectionNames() const { return sectionNames_; }
-    const std::vector<LumLitPiece>& Pieces() const { return pieces_; }
+    [[nodiscard]] const std::vector<LumLitManifest>& Manifest(int group) const { return manifest_.at(size_t(group)); }
+    [[nodiscard]] const std::vector<LumLitEntry>& Directory() const { return directory_; }
+    [[nodiscard]] const std::vector<std::u16string>& SectionNames() const { return sectionNames_; }
+    [[nodiscard]] const std::vector<LumLitPiece>& Pieces() const { return pieces_; }
 
 private:
-    bool ReadBytes(uint64_t position, uint64_t length, std::vector<uint8_t>& bytes);
-    bool ReadHeaders();
-    bool ReadSecondaryHeader(uint64_t start);
-    bool ReadDirectory();
-    bool ReadListingChunk(const std::vector<uint8_t>& chunk);
-    bool ReadSectionNames();
-    bool ReadManifest();
-    bool ReadStoredEntry(std::u16string_view name, std::vector<uint8_t>& bytes);
-    bool DecodeSection(uint64_t section);
-    bool DecodeTags(const LumLitEntry& entry, bool html, std::string& text);
-    std::u16string WriteOutput(const std::u16string& folder, const std::u16string& name, std::string_view header,
-        const uint8_t* bytes, size_t length);
+    // The bytes at position, when all of them lie inside the file.
+    [[nodiscard]] bool ReadBytes(uint64_t position, uint64_t length, std::vector<uint8_t>& bytes);
+    [[nodiscard]] LumStatus ReadHeaders();
+    [[nodiscard]] LumStatus ReadSecondaryHeader(uint64_t start);
+    [[nodiscard]] LumStatus ReadDirectory();
+    [[nodiscard]] LumStatus ReadListingChunk(const std::vector<uint8_t>& chunk);
+    [[nodiscard]] LumStatus ReadSectionNames();
+    [[nodiscard]] LumStatus ReadManifest();
+    [[nodiscard]] LumResult<std::vector<uint8_t>> ReadStoredEntry(std::u16string_view name);
+    [[nodiscard]] LumStatus DecodeSection(uint64_t section);
+    [[nodiscard]] LumResult<std::string> DecodeTags(const LumLitEntry& entry, bool html);
+    [[nodiscard]] LumResult<std::u16string> WriteOutput(const std::u16string& folder, const std::u16string& name,
+        std::string_view header, const uint8_t* bytes, size_t length);
 
     std::u16string path_;
     LumFile file_;

@@ -1,6 +1,7 @@
 #include "formats/LumLitImport.h"
 
 #include "books/LumBookWriter.h"
+#include "books/Trimmed.h"
 #include "formats/LumLit.h"
 #include "formats/ReadOpfMetadata.h"
 #include "storage/IoFailure.h"
@@ -28,32 +29,6 @@ std::u16string Lowered(const std::u16string& text)
             c = char16_t(c - u'A' + u'a');
     }
     return lowered;
-}
-
-// Removes the characters with codes up to 32 at both ends.
-std::u16string Trimmed(const std::u16string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] <= u' ')
-        ++first;
-    while (last > first && text[last - 1] <= u' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-void ReadPackage(LumLit& lit, const std::u16string& folder, LumLitPackage& package)
-{
-    const std::u16string opfPath = lit.ExtractPackage(folder);
-    if (opfPath.empty())
-        return;
-    std::u16string author;
-    std::u16string title;
-    ReadOpfMetadata(opfPath, author, title);
-    WideDeleteFile(opfPath);
-    package.read = true;
-    package.author = Trimmed(author);
-    package.title = Trimmed(title);
 }
 
 // Appends the file to the text; false when the text would grow past what
@@ -103,16 +78,31 @@ bool LumLitImport::IsHtmlMediaType(const std::u16string& mediaType)
     return false;
 }
 
-LumLitImport::Result LumLitImport::Unpack(const std::u16string& litPath, const std::u16string& folder,
-    const std::u16string& htmlPath, LumLitPackage& package, std::string& detail)
+LumLitPackage LumLitImport::ReadPackage(const std::u16string& opfPath)
 {
-    package = LumLitPackage();
+    std::u16string author;
+    std::u16string title;
+    ReadOpfMetadata(opfPath, author, title);
+    LumLitPackage package;
+    package.read = true;
+    package.author = Trimmed(author);
+    package.title = Trimmed(title);
+    return package;
+}
+
+LumResult<LumLitPackage> LumLitImport::Unpack(const std::u16string& litPath, const std::u16string& folder,
+    const std::u16string& htmlPath)
+{
     LumLit lit;
-    if (lit.Open(litPath)) {
-        detail = "not a LIT book, or damaged";
-        return Result::NotOpened;
+    if (LumStatus opened = lit.Open(litPath); !opened)
+        return opened.Failure();
+    LumLitPackage package;
+    // A book without a readable package is still imported, under the
+    // author and title the detection finds.
+    if (const LumResult<std::u16string> opf = lit.ExtractPackage(folder)) {
+        package = ReadPackage(opf.Value());
+        WideDeleteFile(opf.Value());
     }
-    ReadPackage(lit, folder, package);
 
     // The documents are gathered before the joined file is written, so
     // that a document of the same name can never overwrite it.
@@ -123,22 +113,18 @@ LumLitImport::Result LumLitImport::Unpack(const std::u16string& litPath, const s
             continue;
         // A document that cannot be extracted is passed over, as a member
         // of an archive would be.
-        const std::u16string itemPath = lit.ExtractItem(folder, item);
-        if (itemPath.empty())
+        const LumResult<std::u16string> itemPath = lit.ExtractItem(folder, item);
+        if (!itemPath)
             continue;
-        const bool fits = Append(itemPath, text);
-        WideDeleteFile(itemPath);
-        if (!fits) {
-            detail = "the book's text is too large for a book file";
-            return Result::NoDocument;
-        }
+        const bool fits = Append(itemPath.Value(), text);
+        WideDeleteFile(itemPath.Value());
+        if (!fits)
+            return Fail(FailureKind::TooLarge, "the book's text is too large for a book file");
         ++documents;
     }
     lit.Close();
-    if (documents == 0) {
-        detail = "the book holds no HTML document";
-        return Result::NoDocument;
-    }
+    if (documents == 0)
+        return Fail(FailureKind::NoText, "the book holds no HTML document");
     WriteText(htmlPath, text);
-    return Result::Unpacked;
+    return package;
 }

@@ -113,7 +113,13 @@ uint32_t LumLzssHuffmanDecoder::DecodeDistance(LumBitReader& in)
     return (1u << (c - 1)) + in.Get(int(c - 1));
 }
 
-bool LumLzssHuffmanDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+LumStatus LumLzssHuffmanDecoder::Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out)
+{
+    const bool decoded = Run(in, size, out);
+    return in.Outcome(decoded);
+}
+
+bool LumLzssHuffmanDecoder::Run(LumBitReader& in, uint64_t size, LumMemberOutput& out)
 {
     const uint32_t windowSize = layout_.windowSize;
     uint8_t* const window = window_.data();

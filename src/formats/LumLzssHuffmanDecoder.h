@@ -24,12 +24,13 @@ public:
     explicit LumLzssHuffmanDecoder(const Layout& layout);
 
     // Decodes until `size` bytes have come out, writing them to `out`.
-    // False on damaged data: a code table that is not a complete code, a
+    // Fails on damaged data: a code table that is not a complete code, a
     // table that does not fit, a match reaching outside the window, or a
     // stream that needs more bits than the member holds.
-    bool Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
+    [[nodiscard]] LumStatus Decode(LumBitReader& in, uint64_t size, LumMemberOutput& out);
 
 private:
+    [[nodiscard]] bool Run(LumBitReader& in, uint64_t size, LumMemberOutput& out);
     static constexpr int kLiteralCodes = 510;
     static constexpr int kPreCodes = 19;
     static constexpr int kMatchBase = 253;  // code - 253 = match length

@@ -6,6 +6,7 @@
 #include "storage/WidePath.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -42,43 +43,30 @@ void LumMemberOutput::Write(const uint8_t* data, size_t length)
     written_ += length;
 }
 
-void LumMemberOutput::Close()
+LumStatus LumMemberOutput::Finish(uint32_t storedCrc)
 {
     file_.Close();
+    if (written_ != declaredSize_) {
+        Discard();
+        return Fail(FailureKind::Damaged, "the member came out " + std::to_string(written_) + " bytes long, its header says "
+                + std::to_string(declaredSize_));
+    }
+    const uint32_t crc = check_ == Check::Crc16 ? Crc16() : Crc32();
+    if (crc != storedCrc) {
+        Discard();
+        return Fail(FailureKind::Damaged, "CRC error: the member's data differs from what its header declares");
+    }
+    return LumStatus::Success();
 }
 
 void LumMemberOutput::Discard()
 {
     try {
         file_.Close();
-    } catch (...) {
+    } catch (const IoFailure&) {
         // The file goes away anyway; a failed write-back changes nothing.
     }
     if (!path_.empty())
         WideDeleteFile(path_);
-}
-
-LumMemberOutput::Outcome LumMemberOutput::Extract(const std::u16string& path, Check check, uint64_t declaredSize,
-    uint32_t storedCrc, const std::function<bool(LumMemberOutput&)>& decode)
-{
-    LumMemberOutput out(check, declaredSize);
-    if (!out.Create(path))
-        return Outcome::NotCreated;
-    bool decoded = false;
-    try {
-        decoded = decode(out);
-        if (decoded)
-            out.Close();
-    } catch (const IoFailure&) {
-        decoded = false;
-    }
-    if (!decoded) {
-        // A damaged stream leaves no half-written file behind.
-        out.Discard();
-        return Outcome::Damaged;
-    }
-    const uint32_t crc = check == Check::Crc16 ? out.Crc16() : out.Crc32();
-    if (crc != storedCrc || out.Written() != declaredSize)
-        WideDeleteFile(path);
-    return Outcome::Finished;
+    path_.clear();
 }

@@ -1,13 +1,12 @@
 #include "formats/LumRar.h"
 
-#include "formats/LumMemberName.h"
+#include "platform/ArchiveMemberNames.h"
+#include "platform/Utf.h"
 #include "storage/WidePath.h"
 
 #include <algorithm>
 #include <limits>
 #include <sys/stat.h>
-
-LumRar* LumRar::target_ = nullptr;
 
 namespace {
 
@@ -31,38 +30,51 @@ bool IsLink(uint32_t mode)
     return (mode & S_IFMT) == S_IFLNK;
 }
 
+// What a library result code means to the caller.
+FailureKind KindOf(RarResult code)
+{
+    switch (code) {
+    case RarResult::OpenError:
+    case RarResult::CreateError:
+    case RarResult::CloseError:
+    case RarResult::ReadError:
+    case RarResult::WriteError: return FailureKind::Io;
+    case RarResult::UnknownFormat: return FailureKind::Unsupported;
+    case RarResult::NoMemory:
+    case RarResult::SmallBuffer: return FailureKind::TooLarge;
+    default: return FailureKind::Damaged;
+    }
+}
+
 }  // namespace
 
 LumRar::~LumRar()
 {
     CloseArchive();
-    if (target_ == this)
-        target_ = nullptr;
 }
 
-bool LumRar::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
+LumStatus LumRar::OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder)
 {
     CloseArchive();
     if (!WideFileExists(archivePath))
-        return false;
+        return Fail(FailureKind::Io, "no such file: " + ToUtf8(archivePath));
     RarOpenArchiveData data;
     data.archiveName = archivePath.c_str();
     RarArchive* handle = RarOpenArchive(data);
-    if (handle == nullptr)
-        return false;
-    if (data.openResult != RarResult::Success) {
+    if (handle != nullptr && data.openResult != RarResult::Success)
         RarCloseArchive(handle);
-        return false;
+    if (handle == nullptr || data.openResult != RarResult::Success) {
+        const RarResult code = data.openResult == RarResult::Success ? RarResult::Unknown : data.openResult;
+        return Fail(KindOf(code), ToUtf8(MessageFor(code)) + ": " + ToUtf8(archivePath));
     }
     handle_ = handle;
     destination_ = WithTrailingSeparator(destinationFolder);
-    target_ = this;
-    RarSetCallback(handle_, &LumRar::LibraryCallback, 0);
+    RarSetCallback(handle_, &LumRar::LibraryCallback, reinterpret_cast<intptr_t>(this));
     archiveName_ = WideExtractFileName(archivePath);
     currentName_.clear();
     reported_ = false;
     state_ = State::NoHeader;
-    return true;
+    return LumStatus::Success();
 }
 
 void LumRar::CloseArchive()
@@ -76,7 +88,7 @@ void LumRar::CloseArchive()
 // Reads headers until one names a file; folders are passed over. A read
 // that fails ends the archive; unless it simply reached the end, the
 // failure is reported under the archive's name.
-bool LumRar::ReadNextHeader()
+void LumRar::ReadNextHeader()
 {
     for (;;) {
         const RarResult result = RarReadHeader(handle_, header_);
@@ -84,12 +96,12 @@ bool LumRar::ReadNextHeader()
             if (result != RarResult::EndArchive)
                 Report(archiveName_, result);
             CloseArchive();
-            return false;
+            return;
         }
         if ((header_.flags & kRarFolderFlags) == kRarFolderFlags) {
             if (RarProcessFile(handle_, RarOperation::Skip, nullptr, nullptr) != RarResult::Success) {
                 CloseArchive();
-                return false;
+                return;
             }
             continue;
         }
@@ -101,7 +113,7 @@ bool LumRar::ReadNextHeader()
         entry_.attributes = header_.fileAttributes;
         entry_.kind = IsLink(header_.fileAttributes) ? LumArchiveEntryKind::Special : LumArchiveEntryKind::File;
         state_ = State::HeaderRead;
-        return true;
+        return;
     }
 }
 
@@ -112,52 +124,62 @@ bool LumRar::PendingHeader()
     return state_ == State::HeaderRead;
 }
 
-std::u16string LumRar::ReadEntry(LumArchiveEntry& entry)
+// A header the library cannot read ends the listing; the error callback
+// has said why, so the listing simply ends here.
+LumEntryResult LumRar::ReadEntry()
 {
-    entry = LumArchiveEntry();
     if (!PendingHeader())
-        return {};
-    entry = entry_;
-    return entry_.name;
+        return NoMoreMembers();
+    return std::optional<LumArchiveEntry>(entry_);
 }
 
 void LumRar::SkipEntry()
 {
     if (!PendingHeader())
         return;
-    RarProcessFile(handle_, RarOperation::Skip, nullptr, nullptr);
+    // A member that cannot be skipped shows in the next header read.
+    (void)RarProcessFile(handle_, RarOperation::Skip, nullptr, nullptr);
     state_ = State::NoHeader;
 }
 
-std::u16string LumRar::ExtractEntry()
+LumResult<std::u16string> LumRar::ExtractEntry()
 {
     if (!PendingHeader())
-        return {};
-    currentName_ = LumMemberName::SafeBareName(entry_.name);
-    if (currentName_.empty() || entry_.size > MemberSizeLimit()) {
+        return Fail(FailureKind::Damaged, "the archive has no member left to extract");
+    // The library makes no links (nor devices); such a member yields no file.
+    if (entry_.kind != LumArchiveEntryKind::File) {
         SkipEntry();
-        return {};
+        return Fail(FailureKind::Unsupported, "a link or special entry carries no file");
+    }
+    currentName_ = ArchiveMemberBareName(entry_.name);
+    if (currentName_.empty()) {
+        SkipEntry();
+        return Fail(FailureKind::Damaged, "the member's name cannot become a file name: " + ToUtf8(entry_.name));
+    }
+    if (entry_.size > MemberSizeLimit()) {
+        SkipEntry();
+        return Fail(FailureKind::TooLarge, "the member is larger than the limit");
     }
     const std::u16string destination = destination_ + currentName_;
     const RarResult result = RarProcessFile(handle_, RarOperation::Extract, nullptr, destination.c_str());
     state_ = State::NoHeader;
-    if (result != RarResult::Success) {
-        Report(currentName_, result);
-        return {};
-    }
+    if (result != RarResult::Success)
+        return Report(currentName_, result);
     return destination;
 }
 
-void LumRar::Report(const std::u16string& member, RarResult code)
+LumFailure LumRar::Report(const std::u16string& member, RarResult code)
 {
+    const std::u16string message = MessageFor(code);
     // What goes wrong after a reported failure usually follows from it
     // (a member that broke the decoder stops the headers behind it too);
     // for a failed header read it is said once.
-    if (reported_ && member == archiveName_)
-        return;
-    reported_ = true;
-    if (error_)
-        error_(member, MessageFor(code));
+    if (!(reported_ && member == archiveName_)) {
+        reported_ = true;
+        if (error_)
+            error_(member, message);
+    }
+    return Fail(KindOf(code), ToUtf8(member) + ": " + ToUtf8(message));
 }
 
 std::u16string LumRar::MessageFor(RarResult code)
@@ -177,11 +199,12 @@ std::u16string LumRar::MessageFor(RarResult code)
 
 // ---- The library's questions ----
 
-int LumRar::LibraryCallback(RarMessage message, intptr_t, intptr_t p1, intptr_t p2)
+int LumRar::LibraryCallback(RarMessage message, intptr_t userData, intptr_t p1, intptr_t p2)
 {
-    if (target_ == nullptr)
+    auto* reader = reinterpret_cast<LumRar*>(userData);
+    if (reader == nullptr)
         return message == RarMessage::ChangeVolume && p2 == intptr_t(RarVolumeMode::Ask) ? kVolumeGiveUp : 0;
-    return target_->Answer(message, p1, p2);
+    return reader->Answer(message, p1, p2);
 }
 
 int LumRar::Answer(RarMessage message, intptr_t p1, intptr_t p2)

@@ -7,13 +7,13 @@
 // Folders are never listed; files in them are listed with their folders
 // and extracted flat under their bare name. A member that fails to
 // extract is reported through the error callback with the message for the
-// library's code and the member's name; the members after it are still
-// offered when the library can read on. Damage that ends the listing
-// early is reported once, with the archive's name in place of a member's.
+// library's code and the member's name, and fails with that message; the
+// members after it are still offered when the library can read on.
+// Damage that ends the listing early is reported once, with the archive's
+// name in place of a member's, and the listing simply ends.
 //
-// The library's callback carries no object, so the reader whose archive
-// was opened last receives it: only one LumRar may have an archive open
-// at a time.
+// The library's callback gets the reader as its user data, so any number
+// of LumRar objects may have archives open at once.
 #include "formats/LumArchiveReader.h"
 #include "platform/RarLibrary.h"
 
@@ -40,27 +40,28 @@ public:
 
     // Fails when the file does not exist or is not a RAR archive the
     // library can open; nothing is reported then.
-    bool OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder) override;
-    std::u16string ReadEntry(LumArchiveEntry& entry) override;
+    LumStatus OpenArchive(const std::u16string& archivePath, const std::u16string& destinationFolder) override;
+    LumEntryResult ReadEntry() override;
     void SkipEntry() override;
-    std::u16string ExtractEntry() override;
+    LumResult<std::u16string> ExtractEntry() override;
     void CloseArchive() override;
 
     // The archive's file name without folder, for the password dialog.
-    const std::u16string& ArchiveName() const { return archiveName_; }
+    [[nodiscard]] const std::u16string& ArchiveName() const { return archiveName_; }
 
     // The fixed English message for a library result code.
-    static std::u16string MessageFor(RarResult code);
-    // The function the library calls; it forwards to the LumRar whose
-    // archive was opened last.
+    [[nodiscard]] static std::u16string MessageFor(RarResult code);
+    // The function the library calls; userData is the LumRar that opened
+    // the archive (0 for none).
     static int LibraryCallback(RarMessage message, intptr_t userData, intptr_t p1, intptr_t p2);
 
 private:
     enum class State { NoHeader, HeaderRead, Closed };
 
-    bool ReadNextHeader();
-    bool PendingHeader();
-    void Report(const std::u16string& member, RarResult code);
+    void ReadNextHeader();
+    [[nodiscard]] bool PendingHeader();
+    // Tells the error callback, and gives the failure the code stands for.
+    LumFailure Report(const std::u16string& member, RarResult code);
     int Answer(RarMessage message, intptr_t p1, intptr_t p2);
 
     RarArchive* handle_ = nullptr;
@@ -76,6 +77,4 @@ private:
     ErrorCallback error_;
     PasswordCallback password_;
     NextVolumeCallback nextVolume_;
-
-    static LumRar* target_;
 };

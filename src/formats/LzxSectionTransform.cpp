@@ -1,5 +1,7 @@
 #include "formats/LzxSectionTransform.h"
 
+#include "platform/LittleEndian.h"
+
 #include <bit>
 
 namespace {
@@ -10,62 +12,57 @@ constexpr uint32_t kControlSignature = 0x43585A4C;  // "LZXC" read little-endian
 constexpr int kWindowBitsBase = 14;
 constexpr uint64_t kOffsetLimit = uint64_t(1) << 32;
 
-uint32_t U32At(std::span<const uint8_t> bytes, size_t offset)
-{
-    const uint8_t* p = bytes.data() + offset;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t U64At(std::span<const uint8_t> bytes, size_t offset)
-{
-    return uint64_t(U32At(bytes, offset)) | (uint64_t(U32At(bytes, offset + 4)) << 32);
-}
-
 // Window bits are 14 plus the number of significant bits of the control
 // record's window-size word: 1 gives 15, 2 gives 16, 4 gives 17.
 int WindowBitsOf(std::span<const uint8_t> control)
 {
-    return kWindowBitsBase + std::bit_width(U32At(control, 12));
+    return kWindowBitsBase + std::bit_width(Le32(control.data() + 12));
 }
 
 // Decodes `length` bytes of output from compressed[from, to), appended to
 // the output; the output grows only as far as the decoder really gets.
-bool DecodePiece(LumLZX& decoder, std::span<const uint8_t> compressed, uint64_t from, uint64_t to, size_t length,
+LumStatus DecodePiece(LumLZX& decoder, std::span<const uint8_t> compressed, uint64_t from, uint64_t to, size_t length,
     std::vector<uint8_t>& output)
 {
     if (from > to || to > compressed.size())
-        return true;
+        return Fail(FailureKind::Damaged, "the LZX reset table points outside the section");
     const size_t at = output.size();
     output.resize(at + length);
     decoder.Reset();
     return decoder.Decompress(compressed.data() + from, size_t(to - from), output.data() + at, length);
 }
 
-bool Transform(LumLZX& decoder, std::span<const uint8_t> compressed, std::span<const uint8_t> control,
+LumStatus Damaged(const char* what)
+{
+    return Fail(FailureKind::Damaged, what);
+}
+
+LumStatus Transform(LumLZX& decoder, std::span<const uint8_t> compressed, std::span<const uint8_t> control,
     std::span<const uint8_t> resetTable, std::vector<uint8_t>& output)
 {
-    if (control.size() < kMinControlRecord || U32At(control, 4) != kControlSignature)
-        return true;
-    if (decoder.Init(WindowBitsOf(control)))
-        return true;
-    if (resetTable.size() < kMinResetTable || U32At(resetTable, 20) != 0)
-        return true;
+    if (control.size() < kMinControlRecord || Le32(control.data() + 4) != kControlSignature)
+        return Damaged("the LZX control record is damaged");
+    if (LumStatus ready = decoder.Init(WindowBitsOf(control)); !ready)
+        return ready;
+    if (resetTable.size() < kMinResetTable || Le32(resetTable.data() + 20) != 0)
+        return Damaged("the LZX reset table is damaged");
     const uint64_t window = decoder.WindowSize();
-    const uint64_t headerLength = U32At(resetTable, 12);
-    const uint64_t frameLength = U32At(resetTable, 32);
-    uint64_t remaining = U32At(resetTable, 16);
+    const uint64_t headerLength = Le32(resetTable.data() + 12);
+    const uint64_t frameLength = Le32(resetTable.data() + 32);
+    uint64_t remaining = Le32(resetTable.data() + 16);
     const size_t entries = headerLength < resetTable.size() ? size_t((resetTable.size() - headerLength) / 8) : 0;
 
     uint64_t inputPosition = 0;
     uint64_t accumulated = frameLength;
     for (size_t i = 1; i < entries; ++i) {
         if (accumulated == window) {
-            const uint64_t offset = U64At(resetTable, size_t(headerLength + 8 * i));
+            const uint64_t offset = Le64(resetTable.data() + size_t(headerLength + 8 * i));
             if (offset >= kOffsetLimit || offset >= compressed.size())
-                return true;
+                return Damaged("an LZX reset point lies outside the section");
             if (remaining >= window) {
-                if (DecodePiece(decoder, compressed, inputPosition, offset, size_t(window), output))
-                    return true;
+                if (LumStatus piece = DecodePiece(decoder, compressed, inputPosition, offset, size_t(window), output);
+                    !piece)
+                    return piece;
                 remaining -= window;
                 inputPosition = offset;
             }
@@ -74,22 +71,19 @@ bool Transform(LumLZX& decoder, std::span<const uint8_t> compressed, std::span<c
         accumulated += frameLength;
     }
     if (remaining > window)
-        return true;
+        return Damaged("the LZX reset table declares more data than its reset points cover");
     if (remaining == 0)
-        return false;
+        return LumStatus::Success();
     return DecodePiece(decoder, compressed, inputPosition, compressed.size(), size_t(remaining), output);
 }
 
 }  // namespace
 
-bool LzxSectionTransform(LumLZX& decoder, std::span<const uint8_t> compressed, std::span<const uint8_t> control,
-    std::span<const uint8_t> resetTable, std::vector<uint8_t>& output)
+LumResult<std::vector<uint8_t>> LzxSectionTransform(LumLZX& decoder, std::span<const uint8_t> compressed,
+    std::span<const uint8_t> control, std::span<const uint8_t> resetTable)
 {
-    output.clear();
-    if (Transform(decoder, compressed, control, resetTable, output)) {
-        output.clear();
-        output.shrink_to_fit();
-        return true;
-    }
-    return false;
+    std::vector<uint8_t> output;
+    if (LumStatus done = Transform(decoder, compressed, control, resetTable, output); !done)
+        return done.Failure();
+    return output;
 }

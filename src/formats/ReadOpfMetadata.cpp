@@ -21,23 +21,24 @@ constexpr uint32_t kSoftHyphen = 173;
 // make a long run of "&" slow.
 constexpr size_t kMaxReferenceLength = 32;
 
+// The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::u16string& path, std::string& bytes)
 {
     const FileHandle handle = WideOpenFile(path, false);
     if (handle == kInvalidFileHandle)
-        return true;
+        return false;
     LumFile file;
     file.Attach(handle, kClusterBits, kClusters);
     try {
         if (file.Size() >= LumFile::kReadLimit)
-            return true;
+            return false;
         bytes.resize(size_t(file.Size()));
         if (!bytes.empty())
             file.Read(bytes.data(), uint32_t(bytes.size()), 0);
     } catch (const IoFailure&) {
-        return true;
+        return false;
     }
-    return false;
+    return true;
 }
 
 // The text of the element whose start tag begins at `at` ("<" + name): from
@@ -88,7 +89,7 @@ void ReadOpfMetadata(const std::u16string& opfPath, std::u16string& author, std:
     author.clear();
     title.clear();
     std::string data;
-    if (ReadWholeFile(opfPath, data))
+    if (!ReadWholeFile(opfPath, data))
         return;
     for (size_t at = 0; at < data.size() && (title.empty() || author.empty()); ++at) {
         TakeElement(data, at, "dc:Title", title);

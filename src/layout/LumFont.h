@@ -16,6 +16,8 @@ struct LumFontRequest {
     bool underline = false;
     bool strikeout = false;
     bool fixedPitch = false; // the fixed-width family: a fixed-pitch face is required
+
+    bool operator==(const LumFontRequest&) const = default;
 };
 
 // The pixels a drawing call may have changed: [x0, x1) x [y0, y1), empty

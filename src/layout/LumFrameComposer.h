@@ -7,21 +7,28 @@
 #include <vector>
 
 struct LumBitmap24;
-class LumRenderParag;
+struct LumLayoutSetup;
+class LumPrerenderer;
 class LumRenderLineObject;
 class LumRenderWordObject;
-struct LumRenderScreenLineWave;
+class LumUnitCache;
+class LumWave;
 
 class LumFrameComposer {
 public:
-    explicit LumFrameComposer(LumRenderParag& owner) : p_(owner) {}
+    // Words not yet rendered when a row needs them are rendered on the spot
+    // through `renderer`.
+    LumFrameComposer(const LumLayoutSetup& setup, LumUnitCache& cache, const LumWave& wave, LumPrerenderer& renderer)
+        : setup_(setup),
+          cache_(cache),
+          wave_(wave),
+          renderer_(renderer)
+    {
+    }
 
     void DrawRows(LumBitmap24& target, int xOffset, bool cropRequested, int phase, int yOffset, int firstRow,
         int endRow);
     void DrawWaveRows(LumBitmap24& target, int xOffset, int yOffset, int firstRow, int endRow);
-
-    static constexpr char16_t kEndText[] = u"THE END";
-    static constexpr int kEndHeight = 64;
 
 private:
     struct SelectionSpan {
@@ -33,12 +40,18 @@ private:
     void PrepareRow();
     std::vector<SelectionSpan> SelectionSpans();
     void PaintSelection(const std::vector<SelectionSpan>& spans, int row);
+    LumRenderLineObject* FirstLineOnSurface() const;
     void BlendLine(LumRenderLineObject& line, int lineTop, int row, int phase);
     void FinishRow(LumBitmap24& target, int xOffset, int y);
+    // Copies the row buffer to target row y from column xOffset, clipped.
+    void CopyRow(LumBitmap24& target, int xOffset, int y);
     void DrawEndMarker(LumBitmap24& target, int xOffset, int yOffset, int firstRow, int endRow);
     void DrawWaveBar(LumBitmap24& target, int xOffset, int yOffset);
 
-    LumRenderParag& p_;
+    const LumLayoutSetup& setup_;
+    LumUnitCache& cache_;
+    const LumWave& wave_;
+    LumPrerenderer& renderer_;
     std::vector<uint8_t> row_;
     std::vector<uint8_t> background_;
     uint32_t backgroundColour_ = 0;

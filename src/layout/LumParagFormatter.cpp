@@ -1,13 +1,17 @@
 #include "layout/LumParagFormatter.h"
 
-#include "layout/LumRenderParag.h"
+#include "layout/LumBookText.h"
+#include "layout/LumLayoutConstants.h"
+#include "layout/LumLayoutSetup.h"
+#include "layout/LumRenderParagObject.h"
+#include "layout/LumRunReader.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 
-constexpr int kTabSpaces = 8;
+using LumLayoutConstants::kTabSpaces;
 
 int ClampInt(int64_t v)
 {
@@ -26,15 +30,27 @@ bool IsDigit(char16_t c)
 
 }  // namespace
 
+std::u16string LumParagFormatter::ExpandTabs(std::u16string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s) {
+        if (c == u'\t')
+            out.append(kTabSpaces, u' ');
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 void LumParagFormatter::Format(LumRenderParagObject& unit, int headingKey)
 {
-    p_.ClearUnitLines(&unit);
     if (unit.Start >= unit.End) {
         // A unit without items takes no room at all.
         NewLine(unit, unit.Start, unit.Start);
         return;
     }
-    if (p_.FullFormat)
+    if (setup_.inputs.FullFormat())
         FormatFull(unit);
     else
         FormatOriginal(unit);
@@ -43,6 +59,25 @@ void LumParagFormatter::Format(LumRenderParagObject& unit, int headingKey)
         l->WordCount = int(l->Words.size());
     }
     Colour(unit, headingKey);
+    PlaceOnDevice(unit);
+}
+
+void LumParagFormatter::PlaceOnDevice(LumRenderParagObject& unit)
+{
+    const LumTextMeasure& measure = setup_.measure;
+    if (measure.Scale().Unit())
+        return;
+    // Both edges of a word come from its measured edges, each rounded
+    // once, so neighbouring words (a first letter and its rest) still meet
+    // and no error grows along the line.
+    for (auto& l : unit.Lines) {
+        for (auto& w : l->Words) {
+            const int64_t x0 = measure.ToDevice(w.X);
+            const int64_t x1 = measure.ToDevice(int64_t(w.X) + w.W);
+            w.X = ClampInt(x0);
+            w.W = ClampInt(std::max<int64_t>(0, x1 - x0));
+        }
+    }
 }
 
 LumRenderLineObject* LumParagFormatter::NewLine(LumRenderParagObject& unit, uint32_t start, uint32_t end)
@@ -59,7 +94,7 @@ void LumParagFormatter::AppendWord(LumRenderLineObject& l, std::u16string_view t
     w.Line = &l;
     w.Text.assign(text);
     w.W = ClampInt(width);
-    w.Colour = p_.FontColour;
+    w.Colour = setup_.inputs.colours.text;
     l.TextTotal = ClampInt(int64_t(l.TextTotal) + width);
     l.WordCount = int(l.Words.size());
 }
@@ -69,7 +104,7 @@ void LumParagFormatter::AppendSpaceRun(LumRenderLineObject& l, int k)
     LumRenderWordObject& w = l.Words.emplace_back();
     w.Line = &l;
     w.SpaceRun = k;
-    w.Colour = p_.FontColour;
+    w.Colour = setup_.inputs.colours.text;
     l.SpaceCount += k;
     l.WordCount = int(l.Words.size());
 }
@@ -80,14 +115,14 @@ size_t LumParagFormatter::FitPrefix(const std::u16string& s, size_t from, int64_
     size_t k = from;
     width = 0;
     while (k < s.size()) {
-        const int adv = p_.CharAdvance(s[k]);
+        const int adv = setup_.measure.CharAdvance(s[k]);
         if (width + adv > room)
             break;
         width += adv;
         ++k;
     }
     if (k == from && atLeastOne && k < s.size()) {
-        width = p_.CharAdvance(s[k]);
+        width = setup_.measure.CharAdvance(s[k]);
         ++k;
     }
     return k - from;
@@ -95,17 +130,17 @@ size_t LumParagFormatter::FitPrefix(const std::u16string& s, size_t from, int64_
 
 int64_t LumParagFormatter::SpacesWidth(int k)
 {
-    return int64_t(k) * p_.CharAdvance(u' ');
+    return int64_t(k) * setup_.measure.CharAdvance(u' ');
 }
 
 // --- Full formatting -------------------------------------------------------------
 
 std::u16string LumParagFormatter::TakeDialogueAndTab(std::u16string r, uint32_t& c, uint32_t end)
 {
-    const bool center = p_.Alignment == LumAlignment::Center;
+    const bool center = setup_.inputs.alignment == LumAlignment::Center;
     if (r == u"\t-") {
         int ignored = 0;
-        const std::u16string next = p_.ReadNextRun(c, end, ignored);
+        const std::u16string next = LumRunReader::ReadNextRun(text_, c, end, ignored);
         return (center ? std::u16string(u"- ") : std::u16string(kTabSpaces, u' ') + u"- ") + next;
     }
     if (!r.empty() && r[0] == u'\t') {
@@ -122,7 +157,7 @@ void LumParagFormatter::JoinHyphenated(std::u16string& r, uint32_t& c, uint32_t 
     while (r.size() >= 2 && r.back() == u'-' && r[r.size() - 2] != u'-') {
         uint32_t peek = c;
         int breaks = 0;
-        const std::u16string next = p_.ReadNextRun(peek, end, breaks);
+        const std::u16string next = LumRunReader::ReadNextRun(text_, peek, end, breaks);
         // A hyphen at the very end of a paragraph has nothing to join and
         // stays where it is.
         if (breaks != 1 || next.empty())
@@ -140,23 +175,23 @@ void LumParagFormatter::FormatFull(LumRenderParagObject& unit)
     uint32_t s = unit.Start;
     for (;;) {
         int breaks = 0;
-        std::u16string r = p_.ReadNextRun(c, unit.End, breaks);
+        std::u16string r = LumRunReader::ReadNextRun(text_, c, unit.End, breaks);
         if (r.empty())
             break;
         r = TakeDialogueAndTab(std::move(r), c, unit.End);
-        if (p_.Dehyphenate)
+        if (setup_.inputs.Dehyphenate())
             JoinHyphenated(r, c, unit.End);
         if (r.empty())
             continue;
-        l = FitFull(unit, l, r, p_.MeasureWide(r), s, c);
+        l = FitFull(unit, l, r, setup_.measure.MeasureWide(r), s, c);
     }
-    const int pitchBase = std::max(1, p_.LineBox + p_.LineIntervalAdj);
+    const int pitchBase = std::max(1, setup_.metrics.lineBox + setup_.metrics.lineIntervalAdj);
     for (auto& m : unit.Lines) {
-        const int top = m->Index == 0 ? p_.ParagInterval : 0;
-        const int bottom = m->Index == int(unit.Lines.size()) - 1 ? p_.ParagInterval : 0;
+        const int top = m->Index == 0 ? setup_.metrics.paragInterval : 0;
+        const int bottom = m->Index == int(unit.Lines.size()) - 1 ? setup_.metrics.paragInterval : 0;
         m->Pitch = pitchBase + top + bottom;
         m->ExtraTop = top;
-        m->BoxBottom = p_.LineBox + top;
+        m->BoxBottom = setup_.metrics.lineBox + top;
     }
     PlaceFull(unit);
 }
@@ -164,9 +199,9 @@ void LumParagFormatter::FormatFull(LumRenderParagObject& unit)
 LumRenderLineObject* LumParagFormatter::FitFull(LumRenderParagObject& unit, LumRenderLineObject* l,
     const std::u16string& r, int64_t d, uint32_t& s, uint32_t c)
 {
-    const int64_t room = p_.TextWidthA;
+    const int64_t room = setup_.metrics.textWidthA;
     for (;;) {
-        const int64_t gaps = int64_t(p_.SpaceWidth) * l->WordCount;
+        const int64_t gaps = int64_t(setup_.metrics.spaceWidth) * l->WordCount;
         if (l->TextTotal > 0 && room < d + l->TextTotal + gaps) {
             if (room >= d) {
                 l = NewLine(unit, s, c);
@@ -191,12 +226,12 @@ LumRenderLineObject* LumParagFormatter::FitFull(LumRenderParagObject& unit, LumR
 LumRenderLineObject* LumParagFormatter::SplitFull(LumRenderParagObject& unit, LumRenderLineObject* l,
     const std::u16string& r, int64_t d, uint32_t s, uint32_t c)
 {
-    const int64_t room = p_.TextWidthA;
+    const int64_t room = setup_.metrics.textWidthA;
     size_t from = 0;
     // The rest shrinks by at least one unit per line that has no words, so
     // the loop ends even when the text area is narrower than a character.
-    while (from < r.size() && room < d + l->TextTotal + int64_t(p_.SpaceWidth) * l->WordCount) {
-        const int64_t left = room - l->TextTotal - int64_t(p_.SpaceWidth) * l->WordCount;
+    while (from < r.size() && room < d + l->TextTotal + int64_t(setup_.metrics.spaceWidth) * l->WordCount) {
+        const int64_t left = room - l->TextTotal - int64_t(setup_.metrics.spaceWidth) * l->WordCount;
         int64_t width = 0;
         const size_t n = FitPrefix(r, from, left, l->WordCount == 0, width);
         AppendWord(*l, std::u16string_view(r).substr(from, n), width);
@@ -214,20 +249,20 @@ LumRenderLineObject* LumParagFormatter::SplitFull(LumRenderParagObject& unit, Lu
 
 void LumParagFormatter::PlaceFull(LumRenderParagObject& unit)
 {
-    const int64_t sw = p_.SpaceWidth;
+    const int64_t sw = setup_.metrics.spaceWidth;
     for (auto& m : unit.Lines) {
         const bool lastLine = m->Index == int(unit.Lines.size()) - 1;
         const int n = int(m->Words.size());
-        int64_t x = p_.MarginA;
-        if (p_.Alignment == LumAlignment::Center) {
-            int64_t o = int64_t(p_.TextWidthA) - m->TextTotal - sw * (n - 1);
+        int64_t x = setup_.metrics.marginA;
+        if (setup_.inputs.alignment == LumAlignment::Center) {
+            int64_t o = int64_t(setup_.metrics.textWidthA) - m->TextTotal - sw * (n - 1);
             if (o < 1)
                 o = 0;
             x += o / 2;
         }
-        const bool justify = p_.Alignment == LumAlignment::Full;
+        const bool justify = setup_.inputs.alignment == LumAlignment::Full;
         const int64_t k = n - 1;
-        const int64_t e = int64_t(p_.TextWidthA) - m->TextTotal;
+        const int64_t e = int64_t(setup_.metrics.textWidthA) - m->TextTotal;
         for (int i = 0; i < n; ++i) {
             LumRenderWordObject& w = m->Words[size_t(i)];
             w.X = ClampInt(x);
@@ -264,26 +299,26 @@ void LumParagFormatter::FormatOriginal(LumRenderParagObject& unit)
             l->Words.pop_back();
         }
     }
-    const int pitch = std::max(1, p_.LineBox + p_.LineIntervalAdj);
+    const int pitch = std::max(1, setup_.metrics.lineBox + setup_.metrics.lineIntervalAdj);
     for (auto& l : unit.Lines) {
         l->Pitch = pitch;
         l->ExtraTop = 0;
-        l->BoxBottom = p_.LineBox;
+        l->BoxBottom = setup_.metrics.lineBox;
     }
     PlaceOriginal(unit);
     if (unit.Lines.empty()) {
         LumRenderLineObject* l = NewLine(unit, unit.Start, unit.End);
-        l->Pitch = p_.LineBox;
+        l->Pitch = setup_.metrics.lineBox;
     }
 }
 
 LumRenderLineObject* LumParagFormatter::FillOriginalLine(LumRenderParagObject& unit, LumRenderLineObject* l)
 {
-    bool skip = p_.Alignment == LumAlignment::Center;
-    const int64_t room = p_.TextWidthA;
+    bool skip = setup_.inputs.alignment == LumAlignment::Center;
+    const int64_t room = setup_.metrics.textWidthA;
     while (l->TextEnd < unit.End) {
         uint8_t head[2];
-        p_.Text()->Read(head, 2, l->TextEnd);
+        text_.Read(head, 2, l->TextEnd);
         if (head[0] == 0) {
             l->TextEnd += 2;
             if (head[1] > 0 && !skip)
@@ -293,19 +328,19 @@ LumRenderLineObject* LumParagFormatter::FillOriginalLine(LumRenderParagObject& u
         const uint32_t runBytes = 1 + 2 * uint32_t(head[0]);
         uint32_t probe = l->TextEnd;
         int breaks = 0;
-        std::u16string run = p_.ReadNextRun(probe, unit.End, breaks);
+        std::u16string run = LumRunReader::ReadNextRun(text_, probe, unit.End, breaks);
         skip = false;
         if (!run.empty() && run[0] == u'\t')
             run.erase(0, 1);
-        run = LumRenderParag::ExpandTabs(run);
+        run = ExpandTabs(run);
         if (run.empty()) {
             l->TextEnd += runBytes;
             continue;
         }
-        const int64_t w = p_.MeasureWide(run);
-        if (l->TextTotal + int64_t(p_.SpaceWidth) * l->SpaceCount >= room)
+        const int64_t w = setup_.measure.MeasureWide(run);
+        if (l->TextTotal + int64_t(setup_.metrics.spaceWidth) * l->SpaceCount >= room)
             l = NewLine(unit, l->TextEnd, l->TextEnd);
-        const int64_t used = int64_t(p_.SpaceWidth) * l->SpaceCount + l->TextTotal;
+        const int64_t used = int64_t(setup_.metrics.spaceWidth) * l->SpaceCount + l->TextTotal;
         if (used > 0 && room < used + w) {
             if (room >= w)
                 return l;
@@ -326,7 +361,7 @@ LumRenderLineObject* LumParagFormatter::SplitOriginal(LumRenderParagObject& unit
     const std::u16string& run, uint32_t runBytes, int64_t used, int64_t w)
 {
     l->TextEnd += runBytes;
-    const int64_t room = p_.TextWidthA;
+    const int64_t room = setup_.metrics.textWidthA;
     size_t from = 0;
     while (from < run.size() && room < used + w) {
         int64_t width = 0;
@@ -347,11 +382,11 @@ void LumParagFormatter::PlaceOriginal(LumRenderParagObject& unit)
     for (auto& m : unit.Lines) {
         const bool lastLine = m->Index == int(unit.Lines.size()) - 1;
         const int64_t spaces = m->SpaceCount;
-        const int64_t e = int64_t(p_.TextWidthA) - m->TextTotal;
-        const bool justify = p_.Alignment == LumAlignment::Full && !lastLine && spaces > 0;
-        int64_t x = p_.MarginA;
+        const int64_t e = int64_t(setup_.metrics.textWidthA) - m->TextTotal;
+        const bool justify = setup_.inputs.alignment == LumAlignment::Full && !lastLine && spaces > 0;
+        int64_t x = setup_.metrics.marginA;
         int64_t g = 0;
-        int64_t textEnd = p_.MarginA;
+        int64_t textEnd = setup_.metrics.marginA;
         for (auto& w : m->Words) {
             if (w.SpaceRun > 0) {
                 const int64_t k = w.SpaceRun;
@@ -363,8 +398,8 @@ void LumParagFormatter::PlaceOriginal(LumRenderParagObject& unit)
             x += w.W;
             textEnd = x;
         }
-        if (p_.Alignment == LumAlignment::Center) {
-            int64_t o = int64_t(p_.TextWidthA) - (textEnd - p_.MarginA);
+        if (setup_.inputs.alignment == LumAlignment::Center) {
+            int64_t o = int64_t(setup_.metrics.textWidthA) - (textEnd - setup_.metrics.marginA);
             if (o < 1)
                 o = 0;
             for (auto& w : m->Words)
@@ -395,16 +430,16 @@ void LumParagFormatter::Colour(LumRenderParagObject& unit, int headingKey)
     if (!unit.StartsParagraph || unit.Lines.empty())
         return;
     std::optional<uint32_t> heading;
-    if (headingKey >= 0 && p_.Text() != nullptr)
-        heading = p_.Text()->HeadingWords(uint32_t(headingKey));
+    if (headingKey >= 0)
+        heading = text_.HeadingWords(uint32_t(headingKey));
     if (heading) {
-        int64_t n = int64_t(*heading) + (p_.FullFormat ? 0 : 1);
+        int64_t n = int64_t(*heading) + (setup_.inputs.FullFormat() ? 0 : 1);
         n = std::max<int64_t>(n, 1);
         for (auto& l : unit.Lines) {
             for (auto& w : l->Words) {
                 if (n-- <= 0)
                     return;
-                w.Colour = p_.HeadingColour;
+                w.Colour = setup_.inputs.colours.heading;
             }
         }
         return;
@@ -418,7 +453,7 @@ void LumParagFormatter::ColourFirstLetter(LumRenderLineObject& line)
         LumRenderWordObject& w = line.Words[i];
         const std::u16string& t = w.Text;
         if (t.size() == 1) {
-            w.Colour = p_.FirstLetterColour;
+            w.Colour = setup_.inputs.colours.firstLetter;
             if (!IsLeadSkipped(t[0]))
                 return;
             continue;
@@ -430,7 +465,7 @@ void LumParagFormatter::ColourFirstLetter(LumRenderLineObject& line)
             else
                 break;
         }
-        w.Colour = p_.FirstLetterColour;
+        w.Colour = setup_.inputs.colours.firstLetter;
         if (k == t.size())
             continue;  // only skipped characters: the next word is examined
         if (k + 1 == t.size())
@@ -438,11 +473,11 @@ void LumParagFormatter::ColourFirstLetter(LumRenderLineObject& line)
         LumRenderWordObject rest;
         rest.Text = t.substr(k + 1);
         rest.Glued = true;
-        rest.Colour = p_.FontColour;
+        rest.Colour = setup_.inputs.colours.text;
         w.Text.resize(k + 1);
-        w.W = p_.MeasureText(w.Text);
+        w.W = setup_.measure.MeasureText(w.Text);
         rest.X = w.X + w.W;
-        rest.W = p_.MeasureText(rest.Text);
+        rest.W = setup_.measure.MeasureText(rest.Text);
         line.Words.insert(line.Words.begin() + long(i) + 1, std::move(rest));
         line.Renumber();
         line.WordCount = int(line.Words.size());

@@ -7,16 +7,20 @@
 #include <string>
 #include <string_view>
 
-class LumRenderParag;
+class LumBookText;
+struct LumLayoutSetup;
 class LumRenderParagObject;
 class LumRenderLineObject;
 
 class LumParagFormatter {
 public:
-    explicit LumParagFormatter(LumRenderParag& owner) : p_(owner) {}
-    // Replaces the unit's lines. headingKey is the paragraph whose heading
-    // entry applies (-1 for none).
+    LumParagFormatter(const LumLayoutSetup& setup, LumBookText& text) : setup_(setup), text_(text) {}
+    // Builds the lines of a unit that has none (its Start, End and
+    // StartsParagraph set). headingKey is the paragraph whose heading entry
+    // applies (-1 for none).
     void Format(LumRenderParagObject& unit, int headingKey);
+    // Every U+0009 becomes eight spaces.
+    [[nodiscard]] static std::u16string ExpandTabs(std::u16string_view s);
 
 private:
     // Full formatting.
@@ -36,6 +40,9 @@ private:
         uint32_t runBytes, int64_t used, int64_t w);
     void PlaceOriginal(LumRenderParagObject& unit);
 
+    // Words measured in logical units move to device units.
+    void PlaceOnDevice(LumRenderParagObject& unit);
+
     // Colouring.
     void Colour(LumRenderParagObject& unit, int headingKey);
     void ColourFirstLetter(LumRenderLineObject& line);
@@ -49,5 +56,6 @@ private:
     size_t FitPrefix(const std::u16string& s, size_t from, int64_t room, bool atLeastOne, int64_t& width);
     int64_t SpacesWidth(int k);
 
-    LumRenderParag& p_;
+    const LumLayoutSetup& setup_;
+    LumBookText& text_;
 };

@@ -1,13 +1,17 @@
 #include "layout/LumPrerenderer.h"
 
-#include "layout/LumRenderParag.h"
+#include "layout/LumLayoutConstants.h"
+#include "layout/LumLayoutSetup.h"
 #include "layout/LumRowOps.h"
+#include "layout/LumUnitCache.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+using namespace LumLayoutConstants;
 
 int FloorMod(int v, int m)
 {
@@ -17,12 +21,12 @@ int FloorMod(int v, int m)
 
 }  // namespace
 
-LumPrerenderer::LumPrerenderer(LumRenderParag& owner) : p_(owner) {}
+LumPrerenderer::LumPrerenderer(const LumLayoutSetup& setup, LumUnitCache& cache) : setup_(setup), cache_(cache) {}
 
 void LumPrerenderer::Reset()
 {
     stage_ = Stage::Choose;
-    step_ = 0;
+    scan_ = Scan::Start;
     curWord_ = nullptr;
     scanLine_ = nullptr;
     progress_ = 0;
@@ -45,22 +49,24 @@ void LumPrerenderer::EnsureWorkSize(int width, int rows)
 
 void LumPrerenderer::ResizeWork()
 {
-    const int a = std::max(1, p_.A);
-    const LumFontMetrics& m = p_.FontMetrics();
-    const bool italic = p_.FontRequest.italic || (p_.Font() != nullptr && p_.Font()->Italic());
-    const int extra = italic ? (p_.LineBox + 5) / 3 : 0;
-    const int rowsPerA = std::max(4, (m.height + 4 * a + a - 1) / a);
+    const int a = setup_.Factor();
+    const LumFontMetrics& m = setup_.measure.FontMetrics();
+    const int lineBox = setup_.metrics.lineBox;
+    const int extra = setup_.measure.Italic() ? (lineBox + kItalicScratchRounding) / kItalicSlantDivisor : 0;
+    const int rowsPerA = std::max(kMinScratchRows, (m.height + setup_.metrics.linePadding * a + a - 1) / a);
+    const int width = std::max(0, setup_.Width());
     work_ = LumBitmap24();
-    EnsureWorkSize((std::max(0, p_.Width) + extra) * a, rowsPerA * a);
-    acc_.assign(size_t(std::max(0, p_.Width)) * 6, 0);
+    EnsureWorkSize((width + extra) * a, rowsPerA * a);
+    acc_.assign(size_t(width) * kAccumulatorSlots, 0);
 }
 
 std::vector<int> LumPrerenderer::ExtraPhases() const
 {
-    if (!p_.DirectXActive || p_.A < 2)
+    const int a = setup_.Factor();
+    if (!setup_.inputs.directXActive || a < 2)
         return {};
-    const int level = p_.SuperScroll;
-    switch (p_.A) {
+    const int level = setup_.inputs.superScroll;
+    switch (a) {
     case 2: return level >= 1 ? std::vector<int>{1} : std::vector<int>{};
     case 3: return level >= 2 ? std::vector<int>{1, 2} : std::vector<int>{};
     case 4:
@@ -72,6 +78,11 @@ std::vector<int> LumPrerenderer::ExtraPhases() const
 }
 
 // --- Choosing the next word -----------------------------------------------------
+
+LumRenderLineObject* LumPrerenderer::FirstCachedLine() const
+{
+    return cache_.Empty() ? nullptr : cache_.FirstUnit()->FirstLine();
+}
 
 LumPrerenderer::Choice LumPrerenderer::TakeFirstUnrendered(LumRenderLineObject* line)
 {
@@ -86,92 +97,113 @@ LumPrerenderer::Choice LumPrerenderer::TakeFirstUnrendered(LumRenderLineObject* 
     return Choice::Continue;
 }
 
+LumPrerenderer::Choice LumPrerenderer::NextInLine()
+{
+    if (curWord_ == nullptr)
+        return Choice::Continue;
+    LumRenderWordObject* next = curWord_->Line->WordAfter(curWord_);
+    if (next == nullptr || next->Rendered)
+        return Choice::Continue;
+    curWord_ = next;
+    return Choice::Found;
+}
+
+LumPrerenderer::Choice LumPrerenderer::ScanNearScreen(bool below)
+{
+    const auto& screen = cache_.ScreenLines();
+    const int h = setup_.Height();
+    if (below) {
+        if (!screen.empty()) {
+            for (LumRenderLineObject* l = screen.back().Line; l != nullptr && l->Y <= 2 * h; l = cache_.NextLine(l))
+                if (TakeFirstUnrendered(l) == Choice::Found)
+                    return Choice::Found;
+        }
+        scan_ = Scan::AboveScreen;
+        return Choice::Continue;
+    }
+    if (!screen.empty()) {
+        for (LumRenderLineObject* l = screen.front().Line; l != nullptr && l->Y + l->BoxBottom >= -h;
+             l = cache_.PrevLine(l))
+            if (TakeFirstUnrendered(l) == Choice::Found)
+                return Choice::Found;
+        scanLine_ = screen.back().Line;
+        scan_ = Scan::DownThroughCache;
+    } else if (!cache_.Empty()) {
+        scanLine_ = FirstCachedLine();
+        scan_ = Scan::WholeCache;
+    } else {
+        scan_ = Scan::Start;
+    }
+    return Choice::Continue;
+}
+
+LumPrerenderer::Choice LumPrerenderer::ScanThroughCache(bool down)
+{
+    if (scanLine_ == nullptr) {
+        const auto& screen = cache_.ScreenLines();
+        if (!down) {
+            scanLine_ = FirstCachedLine();
+            scan_ = Scan::WholeCache;
+        } else if (!screen.empty()) {
+            scanLine_ = screen.front().Line;
+            scan_ = Scan::UpThroughCache;
+        } else {
+            scan_ = Scan::Start;
+        }
+        return Choice::Continue;
+    }
+    if (TakeFirstUnrendered(scanLine_) == Choice::Found)
+        return Choice::Found;
+    scanLine_ = down ? cache_.NextLine(scanLine_) : cache_.PrevLine(scanLine_);
+    return Choice::Continue;
+}
+
+LumPrerenderer::Choice LumPrerenderer::ScanWholeCache()
+{
+    if (scanLine_ == nullptr) {
+        // Everything is ready; the next call looks at the screen again,
+        // where newly cached units may have appeared.
+        scan_ = Scan::Start;
+        return Choice::AllDone;
+    }
+    if (scanLine_->Parag->RenderedLines >= scanLine_->Parag->LineCount) {
+        LumRenderParagObject* next = cache_.NextUnit(scanLine_->Parag);
+        scanLine_ = next != nullptr ? next->FirstLine() : nullptr;
+        return Choice::Continue;
+    }
+    if (TakeFirstUnrendered(scanLine_) == Choice::Found)
+        return Choice::Found;
+    scanLine_ = cache_.NextLine(scanLine_);
+    return Choice::Continue;
+}
+
 LumPrerenderer::Choice LumPrerenderer::Choose()
 {
-    if (curWord_ != nullptr) {
-        LumRenderWordObject* next = curWord_->Line->WordAfter(curWord_);
-        if (next != nullptr && !next->Rendered) {
-            curWord_ = next;
-            return Choice::Found;
-        }
-    }
-    const bool screen = !p_.ScreenLines.empty();
-    switch (step_) {
-    case 0:
-        if (screen) {
-            step_ = 1;
-        } else if (!p_.Units.empty()) {
-            step_ = 5;
-            scanLine_ = p_.FirstUnit()->FirstLine();
+    if (NextInLine() == Choice::Found)
+        return Choice::Found;
+    switch (scan_) {
+    case Scan::Start:
+        if (!cache_.ScreenLines().empty()) {
+            scan_ = Scan::BelowScreen;
+        } else if (!cache_.Empty()) {
+            scan_ = Scan::WholeCache;
+            scanLine_ = FirstCachedLine();
         } else {
             return Choice::AllDone;
         }
         return Choice::Continue;
-    case 1:
-        if (screen) {
-            for (LumRenderLineObject* l = p_.ScreenLines.back().Line; l != nullptr && l->Y <= 2 * p_.Height;
-                 l = p_.NextLine(l))
-                if (TakeFirstUnrendered(l) == Choice::Found)
-                    return Choice::Found;
-        }
-        step_ = 2;
-        return Choice::Continue;
-    case 2:
-        if (screen) {
-            for (LumRenderLineObject* l = p_.ScreenLines.front().Line;
-                 l != nullptr && l->Y + l->BoxBottom >= -p_.Height; l = p_.PrevLine(l))
-                if (TakeFirstUnrendered(l) == Choice::Found)
-                    return Choice::Found;
-            scanLine_ = p_.ScreenLines.back().Line;
-            step_ = 3;
-        } else if (!p_.Units.empty()) {
-            scanLine_ = p_.FirstUnit()->FirstLine();
-            step_ = 5;
-        } else {
-            step_ = 0;
-        }
-        return Choice::Continue;
-    case 3:
-        if (scanLine_ == nullptr) {
-            if (screen) {
-                scanLine_ = p_.ScreenLines.front().Line;
-                step_ = 4;
-            } else {
-                step_ = 0;
-            }
-            return Choice::Continue;
-        }
-        if (TakeFirstUnrendered(scanLine_) == Choice::Found)
-            return Choice::Found;
-        scanLine_ = p_.NextLine(scanLine_);
-        return Choice::Continue;
-    case 4:
-        if (scanLine_ == nullptr) {
-            scanLine_ = p_.Units.empty() ? nullptr : p_.FirstUnit()->FirstLine();
-            step_ = 5;
-            return Choice::Continue;
-        }
-        if (TakeFirstUnrendered(scanLine_) == Choice::Found)
-            return Choice::Found;
-        scanLine_ = p_.PrevLine(scanLine_);
-        return Choice::Continue;
-    default:
-        if (scanLine_ == nullptr) {
-            // Everything is ready; the next call looks at the screen again,
-            // where newly cached units may have appeared.
-            step_ = 0;
-            return Choice::AllDone;
-        }
-        if (scanLine_->Parag->RenderedLines >= scanLine_->Parag->LineCount) {
-            LumRenderParagObject* next = p_.NextUnit(scanLine_->Parag);
-            scanLine_ = next != nullptr ? next->FirstLine() : nullptr;
-            return Choice::Continue;
-        }
-        if (TakeFirstUnrendered(scanLine_) == Choice::Found)
-            return Choice::Found;
-        scanLine_ = p_.NextLine(scanLine_);
-        return Choice::Continue;
+    case Scan::BelowScreen:
+        return ScanNearScreen(true);
+    case Scan::AboveScreen:
+        return ScanNearScreen(false);
+    case Scan::DownThroughCache:
+        return ScanThroughCache(true);
+    case Scan::UpThroughCache:
+        return ScanThroughCache(false);
+    case Scan::WholeCache:
+        return ScanWholeCache();
     }
+    return Choice::Continue;
 }
 
 // --- Rendering one word -------------------------------------------------------------
@@ -179,15 +211,18 @@ LumPrerenderer::Choice LumPrerenderer::Choose()
 void LumPrerenderer::Geometry()
 {
     LumRenderWordObject& w = *curWord_;
-    const int a = std::max(1, p_.A);
-    const bool italic = p_.FontRequest.italic || (p_.Font() != nullptr && p_.Font()->Italic());
-    int l = w.W + (italic ? p_.LineBox * a / 3 : 0);
-    l += p_.Kerning < 0 ? -p_.Kerning : 0;
+    const int a = setup_.Factor();
+    const int lineBox = setup_.metrics.lineBox;
+    // Kerning is in measuring units; the overlap it makes is as wide on
+    // the device as the letters are.
+    const int kerning = int(setup_.measure.ToDevice(setup_.measure.Kerning()));
+    int l = w.W + (setup_.measure.Italic() ? lineBox * a / kItalicSlantDivisor : 0);
+    l += kerning < 0 ? -kerning : 0;
     l = std::max(0, l);
     subX_ = FloorMod(w.X, a);
     const int pad = a - FloorMod(w.X + l, a);
     sampleWidth_ = subX_ + l + pad;
-    sampleRows_ = std::max(0, p_.LineBox) * a;
+    sampleRows_ = std::max(0, lineBox) * a;
     w.ScreenX = (w.X - subX_) / a;
     EnsureWorkSize(sampleWidth_, sampleRows_);
     progress_ = 0;
@@ -207,6 +242,7 @@ void LumPrerenderer::ClearRow()
             dirtyTop_ = dirtyBottom_ = dirtyRight_ = 0;
         progress_ = 0;
         drawX_ = subX_;
+        measured_ = 0;
         stage_ = Stage::DrawChars;
     }
 }
@@ -216,8 +252,8 @@ void LumPrerenderer::DrawChar()
     const std::u16string& text = curWord_->Text;
     if (progress_ < int(text.size())) {
         const char16_t c = text[size_t(progress_)];
-        if (p_.Font() != nullptr) {
-            const LumInkRect ink = p_.Font()->DrawChar(c, drawX_, 2 * std::max(1, p_.A), work_);
+        if (LumFont* font = setup_.measure.Font()) {
+            const LumInkRect ink = font->DrawChar(c, drawX_, setup_.metrics.glyphTop * setup_.Factor(), work_);
             if (!ink.Empty()) {
                 const bool clean = dirtyTop_ >= dirtyBottom_;
                 dirtyTop_ = clean ? ink.y0 : std::min(dirtyTop_, ink.y0);
@@ -225,7 +261,10 @@ void LumPrerenderer::DrawChar()
                 dirtyRight_ = std::max(dirtyRight_, ink.x1);
             }
         }
-        drawX_ += p_.CharAdvance(c);
+        // Letters stand where they were measured, scaled to the device:
+        // the word keeps the width its line was broken with.
+        measured_ += setup_.measure.CharAdvance(c);
+        drawX_ = subX_ + int(setup_.measure.ToDevice(measured_));
         ++progress_;
     }
     if (progress_ >= int(text.size())) {
@@ -243,12 +282,11 @@ void LumPrerenderer::GrayRow()
         ++progress_;
     }
     if (progress_ >= sampleRows_) {
-        const int a = std::max(1, p_.A);
-        outWidth_ = sampleWidth_ / a;
-        outRows_ = std::max(0, p_.LineBox);
-        accBytes_ = 4 * sampleWidth_;
+        outWidth_ = sampleWidth_ / setup_.Factor();
+        outRows_ = std::max(0, setup_.metrics.lineBox);
+        accBytes_ = int(sizeof(uint32_t)) * sampleWidth_;
         progress_ = 0;
-        stage_ = p_.DirectXActive ? Stage::PhaseSize : Stage::PlainSize;
+        stage_ = setup_.inputs.directXActive ? Stage::PhaseSize : Stage::PlainSize;
     }
 }
 
@@ -256,7 +294,7 @@ void LumPrerenderer::SizePhases()
 {
     LumRenderWordObject& w = *curWord_;
     if (!w.Phases)
-        w.Phases = std::make_unique<std::array<LumMatrix, 4>>();
+        w.Phases = std::make_unique<std::array<LumMatrix, kPhaseCount>>();
     auto& ph = *w.Phases;
     std::vector<int> phases{0};
     if (stage_ == Stage::PhaseSize) {
@@ -280,7 +318,7 @@ void LumPrerenderer::SizePhases()
 
 void LumPrerenderer::PlainRow()
 {
-    const int a = std::max(1, p_.A);
+    const int a = setup_.Factor();
     LumMatrix& out = (*curWord_->Phases)[0];
     if (progress_ < outRows_ && outWidth_ > 0) {
         const int r = progress_;
@@ -309,14 +347,14 @@ void LumPrerenderer::PlainRow()
 
 void LumPrerenderer::PhaseRow()
 {
-    const int a = std::max(1, p_.A);
+    const int a = setup_.Factor();
     auto& ph = *curWord_->Phases;
     if (progress_ < outRows_ && outWidth_ > 0) {
         const int r = progress_;
         if (a == 1) {
             std::memcpy(ph[0].Row(r), work_.Row(r), size_t(outWidth_));
         } else {
-            const int f = std::clamp(p_.AntiFlicker, 0, 4);
+            const int f = std::clamp(setup_.inputs.antiFlicker, 0, kMaxAntiFlicker);
             std::fill(acc_.begin(), acc_.begin() + outWidth_, 0u);
             uint32_t count = 0;
             const int top = r * a - f;

@@ -12,28 +12,39 @@
 #include <cstdint>
 #include <vector>
 
-class LumRenderParag;
+struct LumLayoutSetup;
 class LumRenderParagObject;
 class LumRenderLineObject;
 class LumRenderWordObject;
+class LumUnitCache;
 
 class LumPrerenderer {
 public:
-    enum class Stage : int {
-        Choose = 0,
-        Geometry = 2,
-        ClearRows = 3,
-        DrawChars = 4,
-        ToGray = 5,
-        PlainSize = 6,
-        PlainRows = 7,
-        PlainDone = 8,
-        PhaseSize = 9,
-        PhaseRows = 10,
-        Finish = 13,
+    // What the current unit of work does.
+    enum class Stage {
+        Choose,     // find the next word that is not rendered
+        Geometry,   // work out the word's sample rectangle and screen column
+        ClearRows,  // zero the scratch rows the word needs, one a step
+        DrawChars,  // draw its characters, one a step
+        ToGray,     // turn each sample row into 8-bit coverage
+        PlainSize,  // size and clear phase 0 (window presentation)
+        PlainRows,  // average A x A samples into each phase 0 row
+        PhaseSize,  // size and clear every phase the video surfaces need
+        PhaseRows,  // average with the anti-flicker window, sliding it for the phases
+        Finish,     // mark the word rendered
+    };
+    // Where the search for the next word stands: the screen first, then
+    // outwards from it through the cache, then anything left.
+    enum class Scan {
+        Start,             // look at the screen, or at the cache when nothing is on it
+        BelowScreen,       // from the last screen line down to two surface heights
+        AboveScreen,       // from the first screen line up to one surface height above
+        DownThroughCache,  // from the last screen line to the end of the cache
+        UpThroughCache,    // from the first screen line to the start of the cache
+        WholeCache,        // unit by unit from the first, passing finished ones
     };
 
-    explicit LumPrerenderer(LumRenderParag& owner);
+    LumPrerenderer(const LumLayoutSetup& setup, LumUnitCache& cache);
 
     // Forgets the current word and the scan place.
     void Reset();
@@ -44,17 +55,23 @@ public:
     bool Step(int64_t deadline);
     void RenderWord(LumRenderWordObject* word);
 
-    Stage CurrentStage() const { return stage_; }
-    LumRenderWordObject* CurrentWord() const { return curWord_; }
-    const LumBitmap24& WorkBitmap() const { return work_; }
+    [[nodiscard]] Stage CurrentStage() const { return stage_; }
+    [[nodiscard]] Scan CurrentScan() const { return scan_; }
+    [[nodiscard]] LumRenderWordObject* CurrentWord() const { return curWord_; }
+    [[nodiscard]] const LumBitmap24& WorkBitmap() const { return work_; }
     // The phases the current options prepare besides phase 0.
-    std::vector<int> ExtraPhases() const;
+    [[nodiscard]] std::vector<int> ExtraPhases() const;
 
 private:
     enum class Choice { Found, Continue, AllDone };
 
     Choice Choose();
+    Choice NextInLine();
+    Choice ScanNearScreen(bool below);
+    Choice ScanThroughCache(bool down);
+    Choice ScanWholeCache();
     Choice TakeFirstUnrendered(LumRenderLineObject* line);
+    LumRenderLineObject* FirstCachedLine() const;
     void RunUnit();
     void Geometry();
     void ClearRow();
@@ -66,17 +83,19 @@ private:
     void Finish();
     void EnsureWorkSize(int width, int rows);
 
-    LumRenderParag& p_;
+    const LumLayoutSetup& setup_;
+    LumUnitCache& cache_;
     LumBitmap24 work_;
     LumMatrix workMatrix_{LumMatrixKind::Pixel24};
     std::vector<uint32_t> acc_;
 
     Stage stage_ = Stage::Choose;
-    int step_ = 0;
+    Scan scan_ = Scan::Start;
     LumRenderWordObject* curWord_ = nullptr;
     LumRenderLineObject* scanLine_ = nullptr;
     int progress_ = 0;   // row, character or output row within the stage
     int drawX_ = 0;
+    int64_t measured_ = 0;  // the measured advance of the letters drawn so far
     int sampleRows_ = 0;
     int subX_ = 0;
     int sampleWidth_ = 0;

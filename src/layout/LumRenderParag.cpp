@@ -1,35 +1,30 @@
 #include "layout/LumRenderParag.h"
 
-#include "layout/LumBoxFont.h"
-#include "layout/LumFrameComposer.h"
-#include "layout/LumParagFormatter.h"
-#include "layout/LumPrerenderer.h"
-#include "layout/LumWave.h"
 #include "books/LumBookRecords.h"
+#include "layout/LumLayoutConstants.h"
+#include "layout/LumParagFormatter.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
-namespace {
-constexpr int kTabSpaces = 8;
-}
+using namespace LumLayoutConstants;
 
 LumRenderParag::LumRenderParag()
-    : prerender_(std::make_unique<LumPrerenderer>(*this)), composer_(std::make_unique<LumFrameComposer>(*this))
 {
-    WaveCursor = WaveLines.end();
+    cache_.SetClearingListener([this](const LumRenderParagObject& unit) { prerender_.ForgetUnit(&unit); });
 }
 
 LumRenderParag::~LumRenderParag()
 {
-    DeleteAllUnits();
+    cache_.DeleteAllUnits();
 }
 
 void LumRenderParag::AttachText(LumBookText* text)
 {
-    DeleteAllUnits();
+    cache_.DeleteAllUnits();
     text_ = text;
-    WavePos = WaveGap = 0;
+    wave_.Reset();
 }
 
 const std::vector<uint32_t>& LumRenderParag::UnitIndex() const
@@ -37,7 +32,7 @@ const std::vector<uint32_t>& LumRenderParag::UnitIndex() const
     static const std::vector<uint32_t> none;
     if (text_ == nullptr)
         return none;
-    return FullFormat ? text_->ParagIndex() : text_->LineIndex();
+    return setup_.inputs.FullFormat() ? text_->ParagIndex() : text_->LineIndex();
 }
 
 int LumRenderParag::LastUnitIndex() const
@@ -68,184 +63,120 @@ int LumRenderParag::FindUnit(const std::vector<uint32_t>& index, uint32_t positi
     return lo;
 }
 
-// --- Measuring -------------------------------------------------------------
+// --- Configuration ---------------------------------------------------------------
 
-void LumRenderParag::SelectFont()
+void LumRenderParag::SetFontFactory(LumFontFactory* fonts)
 {
-    if (Fonts != nullptr)
-        font_ = Fonts->Create(FontRequest);
-    if (!font_) {
-        // Without a platform font the engine still lays out with boxes, so
-        // nothing downstream ever meets a missing font.
-        LumBoxFontShape shape;
-        shape.height = std::max(1, FontRequest.pixelHeight);
-        shape.ascent = shape.height * 4 / 5;
-        shape.defaultWidth = std::max(1, FontRequest.pixelHeight / 2);
-        font_ = std::make_unique<LumBoxFont>(shape);
+    fonts_ = fonts;
+    measured_ = false;
+}
+
+void LumRenderParag::SetHooks(LumLayoutHooks hooks)
+{
+    hooks_ = std::move(hooks);
+}
+
+LumLayoutChange LumRenderParag::Configure(const LumLayoutInputs& inputs)
+{
+    LumLayoutChange change = LumChangeBetween(setup_.inputs, inputs);
+    if (!measured_)
+        change = LumLayoutChange::Metrics;
+    setup_.inputs = inputs;
+    DeriveLengths();
+    if (change == LumLayoutChange::Metrics)
+        ApplyMetrics();
+    else if (change == LumLayoutChange::Relayout)
+        Relayout();
+    return change;
+}
+
+void LumRenderParag::DeriveLengths()
+{
+    const LumScreenScale& screen = setup_.inputs.screen;
+    LumLayoutMetrics& m = setup_.metrics;
+    m.lineIntervalAdj = screen.ToDevice(setup_.inputs.lineIntervalAdj);
+    m.paragInterval = screen.ToDevice(setup_.inputs.paragInterval);
+    m.linePadding = screen.ToDevice(kLinePadding);
+    m.glyphTop = m.linePadding / 2;
+    m.waveBarRows = std::max(1, screen.ToDevice(kWaveBarRows));
+    m.endMarkerHeight = std::max(1, screen.ToDevice(kEndMarkerHeight));
+}
+
+void LumRenderParag::DeriveMetrics()
+{
+    const LumLayoutInputs& in = setup_.inputs;
+    const LumScreenScale& screen = in.screen;
+    const int a = setup_.Factor();
+    LumLayoutMetrics& m = setup_.metrics;
+    DeriveLengths();
+    // The text is measured at the logical size and drawn at the device
+    // size; each height is rounded once from the stored points.
+    LumFontRequest measuring = in.font;
+    int drawingHeight = std::max(1, screen.ToDevice(in.font.pixelHeight));
+    if (in.fontPoints > 0) {
+        measuring.pixelHeight = screen.LogicalFontPixels(in.fontPoints * a);
+        drawingHeight = screen.DeviceFontPixels(in.fontPoints * a);
     }
-    metrics_ = font_->Metrics();
-    charWidths_.assign(0x10000, -1);
+    setup_.measure.Select(fonts_, measuring, drawingHeight, screen, in.kerning, in.proportional);
+    m.marginA = in.margin * a;
+    const int64_t logicalWidthA = screen.ToLogicalFloor(int64_t(in.surface.width) * a);
+    m.textWidthA = int(std::clamp<int64_t>(logicalWidthA - int64_t(2) * m.marginA, INT_MIN / 2, INT_MAX / 2));
+    // The line box follows the measuring face and is converted once: a
+    // face's height is not exactly proportional to its size, and a row
+    // gained or lost on every line would move every page.
+    m.lineBox = screen.ToDevice((setup_.measure.MeasuringMetrics().height + kLinePadding * a) / a);
+    m.endGap = m.lineBox / kEndGapDivisor;
+    m.spaceWidth = setup_.measure.MeasureText(u" ");
+    const int pages = std::max(0, in.cachePages);
+    m.cacheTop = -pages * in.surface.height;
+    m.cacheBottom = (pages + 1) * in.surface.height;
+    measured_ = true;
 }
 
-int LumRenderParag::CharAdvance(char16_t c)
+void LumRenderParag::PlaceAgainAt(const LumAnchor& anchor)
 {
-    if (!Proportional)
-        return std::max(1, FixedCharWidth + Kerning);
-    if (charWidths_.empty())
-        SelectFont();
-    int32_t& w = charWidths_[c];
-    if (w < 0)
-        w = std::max(0, font_->CharWidth(c));
-    return std::max(1, w + Kerning);
+    if (hooks_.laidOut)
+        hooks_.laidOut();
+    placing_ = false;
+    wave_.Reset();
+    GoTo(anchor.position, anchor.y);
+    placing_ = true;
 }
 
-int64_t LumRenderParag::MeasureWide(std::u16string_view s)
+void LumRenderParag::ApplyMetrics()
 {
-    if (!Proportional)
-        return int64_t(s.size()) * std::max(1, FixedCharWidth + Kerning);
-    int64_t sum = 0;
-    for (char16_t c : s)
-        sum += CharAdvance(c);
-    return sum;
+    prerender_.Reset();
+    DeriveMetrics();
+    const LumAnchor anchor = GetAnchor();
+    cache_.DeleteAllUnits();
+    prerender_.ResizeWork();
+    PlaceAgainAt(anchor);
 }
 
-int LumRenderParag::MeasureText(std::u16string_view s)
+void LumRenderParag::Relayout()
 {
-    return int(std::min<int64_t>(MeasureWide(s), INT_MAX));
-}
-
-std::u16string LumRenderParag::ExpandTabs(std::u16string_view s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    for (char16_t c : s) {
-        if (c == u'\t')
-            out.append(kTabSpaces, u' ');
-        else
-            out.push_back(c);
+    // The units stay where they are in the chain, so the cache window is
+    // filled again from the same place as a fresh layout would fill it.
+    prerender_.Reset();
+    const LumAnchor anchor = GetAnchor();
+    cache_.ClearSelection();
+    for (auto& unit : cache_.Units()) {
+        cache_.ClearUnitLines(unit);
+        FormatUnit(unit);
     }
-    return out;
+    PlaceAgainAt(anchor);
 }
 
-// --- Reading the text --------------------------------------------------------
-
-std::u16string LumRenderParag::ReadNextRun(uint32_t& position, uint32_t limit, int& breaks)
-{
-    breaks = 0;
-    if (text_ == nullptr) {
-        position = std::max(position, limit);
-        return {};
-    }
-    while (position < limit) {
-        uint8_t head[2];
-        text_->Read(head, 2, position);
-        if (head[0] == 0) {
-            if (head[1] == 0)
-                ++breaks;
-            position = uint32_t(std::min<uint64_t>(uint64_t(position) + 2, UINT32_MAX));
-            continue;
-        }
-        // A run that reaches past the limit (only a damaged book has one)
-        // is cut at the limit, so no unit ever reads another unit's bytes.
-        const uint64_t body = uint64_t(position) + 1;
-        const uint64_t room = limit > body ? (uint64_t(limit) - body) / 2 : 0;
-        const size_t units = size_t(std::min<uint64_t>(head[0], room));
-        uint8_t raw[510];
-        std::u16string run(units, u'\0');
-        if (units > 0) {
-            text_->Read(raw, uint32_t(units * 2), uint32_t(body));
-            for (size_t i = 0; i < units; ++i)
-                run[i] = char16_t(raw[2 * i] | (raw[2 * i + 1] << 8));
-        }
-        position = uint32_t(std::min<uint64_t>(body + 2 * uint64_t(head[0]), UINT32_MAX));
-        return run;
-    }
-    return {};
-}
-
-// --- The chain of units ----------------------------------------------------------
-
-LumRenderParagObject* LumRenderParag::NextUnit(LumRenderParagObject* u)
-{
-    auto it = std::next(u->Self);
-    return it == Units.end() ? nullptr : &*it;
-}
-
-LumRenderParagObject* LumRenderParag::PrevUnit(LumRenderParagObject* u)
-{
-    return u->Self == Units.begin() ? nullptr : &*std::prev(u->Self);
-}
-
-LumRenderLineObject* LumRenderParag::NextLine(LumRenderLineObject* l)
-{
-    if (LumRenderLineObject* n = l->Parag->LineAfter(l))
-        return n;
-    for (LumRenderParagObject* u = NextUnit(l->Parag); u != nullptr; u = NextUnit(u))
-        if (LumRenderLineObject* f = u->FirstLine())
-            return f;
-    return nullptr;
-}
-
-LumRenderLineObject* LumRenderParag::PrevLine(LumRenderLineObject* l)
-{
-    if (LumRenderLineObject* p = l->Parag->LineBefore(l))
-        return p;
-    for (LumRenderParagObject* u = PrevUnit(l->Parag); u != nullptr; u = PrevUnit(u))
-        if (LumRenderLineObject* last = u->LastLine())
-            return last;
-    return nullptr;
-}
-
-LumRenderWordObject* LumRenderParag::NextWordInText(LumRenderWordObject* w)
-{
-    if (LumRenderWordObject* n = w->Line->WordAfter(w))
-        return n;
-    for (LumRenderLineObject* l = NextLine(w->Line); l != nullptr; l = NextLine(l))
-        if (LumRenderWordObject* f = l->FirstWord())
-            return f;
-    return nullptr;
-}
-
-LumRenderWordObject* LumRenderParag::PrevWordInText(LumRenderWordObject* w)
-{
-    if (LumRenderWordObject* p = w->Line->WordBefore(w))
-        return p;
-    for (LumRenderLineObject* l = PrevLine(w->Line); l != nullptr; l = PrevLine(l))
-        if (LumRenderWordObject* last = l->LastWord())
-            return last;
-    return nullptr;
-}
-
-bool LumRenderParag::WordBefore(const LumRenderWordObject* a, const LumRenderWordObject* b)
-{
-    const LumRenderLineObject* la = a->Line;
-    const LumRenderLineObject* lb = b->Line;
-    if (la->Parag->Index != lb->Parag->Index)
-        return la->Parag->Index < lb->Parag->Index;
-    if (la->Index != lb->Index)
-        return la->Index < lb->Index;
-    return a->Index < b->Index;
-}
+// --- Units ------------------------------------------------------------------------
 
 LumRenderParagObject* LumRenderParag::CreateUnit(int index)
 {
-    auto at = Units.begin();
-    while (at != Units.end() && at->Index <= index)
-        ++at;
-    auto it = Units.emplace(at);
-    LumRenderParagObject& u = *it;
-    u.Self = it;
-    u.Owner = this;
-    u.Index = index;
-    u.LineCount = u.RenderedLines = 0;
-    u.IsFirst = index == 0;
-    RelayoutPending = false;
-    const auto& index_ = UnitIndex();
-    const int count = int(index_.size());
-    int headingKey = index;
-    u.Start = index_[size_t(index)];
-    u.End = index_[size_t(index) + 1];
-    if (FullFormat) {
+    LumRenderParagObject& u = cache_.InsertUnit(index);
+    const auto& unitIndex = UnitIndex();
+    u.Start = unitIndex[size_t(index)];
+    u.End = unitIndex[size_t(index) + 1];
+    const int count = int(unitIndex.size());
+    if (setup_.inputs.FullFormat()) {
         u.StartsParagraph = true;
         u.IsLast = index >= count - 2;
     } else {
@@ -253,106 +184,17 @@ LumRenderParagObject* LumRenderParag::CreateUnit(int index)
         const int p = FindUnit(parag, u.Start);
         u.StartsParagraph = p >= 0 && parag[size_t(p)] == u.Start;
         u.IsLast = index == count - 2;
-        headingKey = p;
     }
-    LumParagFormatter(*this).Format(u, headingKey);
+    FormatUnit(u);
     return &u;
 }
 
-void LumRenderParag::RemoveScreenNode(LumRenderLineObject* line)
+void LumRenderParag::FormatUnit(LumRenderParagObject& unit)
 {
-    if (!line->HasScreenNode)
-        return;
-    ScreenLines.erase(line->ScreenNode);
-    line->HasScreenNode = false;
-}
-
-void LumRenderParag::RemoveWaveNode(LumRenderLineObject* line)
-{
-    if (!line->HasWaveNode)
-        return;
-    if (WaveCursor == line->WaveNode)
-        WaveCursor = std::next(WaveCursor);
-    WaveLines.erase(line->WaveNode);
-    line->HasWaveNode = false;
-}
-
-void LumRenderParag::ClearUnitLines(LumRenderParagObject* unit)
-{
-    // A selection boundary inside the unit moves to the nearest word
-    // outside it, exactly where deleting the words one by one would leave
-    // it; a selection that no longer spans any word is cleared.
-    const bool firstInside = SelFirst != nullptr && SelFirst->Line->Parag == unit;
-    const bool lastInside = SelLast != nullptr && SelLast->Line->Parag == unit;
-    if (firstInside || lastInside) {
-        LumRenderWordObject* after = nullptr;
-        LumRenderWordObject* before = nullptr;
-        if (firstInside) {
-            for (LumRenderParagObject* u = NextUnit(unit); u != nullptr && after == nullptr; u = NextUnit(u))
-                for (auto& l : u->Lines)
-                    if ((after = l->FirstWord()) != nullptr)
-                        break;
-            SelFirst = after;
-        }
-        if (lastInside) {
-            for (LumRenderParagObject* u = PrevUnit(unit); u != nullptr && before == nullptr; u = PrevUnit(u))
-                for (auto l = u->Lines.rbegin(); l != u->Lines.rend(); ++l)
-                    if ((before = (*l)->LastWord()) != nullptr)
-                        break;
-            SelLast = before;
-        }
-        if (SelFirst == nullptr || SelLast == nullptr || WordBefore(SelLast, SelFirst))
-            ClearSelection();
-    }
-    prerender_->ForgetUnit(unit);
-    for (auto& line : unit->Lines) {
-        RemoveScreenNode(line.get());
-        RemoveWaveNode(line.get());
-    }
-    unit->Lines.clear();
-    unit->LineCount = 0;
-    unit->RenderedLines = 0;
-}
-
-void LumRenderParag::DeleteUnit(LumRenderParagObject* unit)
-{
-    ClearUnitLines(unit);
-    Units.erase(unit->Self);
-}
-
-void LumRenderParag::DeleteAllUnits()
-{
-    while (!Units.empty())
-        DeleteUnit(&Units.back());
-    ClearSelection();
-}
-
-// --- Metrics -------------------------------------------------------------------
-
-void LumRenderParag::ApplyMetrics()
-{
-    prerender_->Reset();
-    RelayoutPending = false;
-    MarginA = Margin * A;
-    TextWidthA = (Width - 2 * Margin) * A;
-    SelectFont();
-    LineBox = (metrics_.height + 4 * A) / A;
-    EndGap = LineBox / 20;
-    FixedCharWidth = metrics_.maxCharWidth;
-    SpaceWidth = MeasureText(u" ");
-    const LumAnchor anchor = GetAnchor();
-    DeleteAllUnits();
-    FrameValid.fill(false);
-    CachePages = std::max(0, CachePages);
-    CacheTop = -CachePages * Height;
-    CacheBottom = (CachePages + 1) * Height;
-    prerender_->ResizeWork();
-    if (OnSpeedMeterReset)
-        OnSpeedMeterReset();
-    PlacingEnabled = false;
-    WavePos = WaveGap = 0;
-    GoTo(anchor.position, anchor.y);
-    PlacingEnabled = true;
+    // Headings are keyed by paragraph: a source line's unit looks up the
+    // paragraph it lies in.
+    const int headingKey = setup_.inputs.FullFormat() ? unit.Index : FindUnit(text_->ParagIndex(), unit.Start);
+    LumParagFormatter(setup_, *text_).Format(unit, headingKey);
 }
 
 // --- Positioning ----------------------------------------------------------------
@@ -365,13 +207,7 @@ void LumRenderParag::GoTo(uint32_t position, int y)
     if (position == 0)
         position = index[0];
     const int u = FindUnit(index, position);
-    LumRenderParagObject* unit = nullptr;
-    for (auto& cached : Units) {
-        if (cached.Index == u) {
-            unit = &cached;
-            break;
-        }
-    }
+    LumRenderParagObject* unit = cache_.FindUnit(u);
     if (unit == nullptr)
         unit = CreateUnit(u);
     LumRenderLineObject* line = nullptr;
@@ -388,19 +224,35 @@ void LumRenderParag::GoTo(uint32_t position, int y)
     Anchor(line, y);
 }
 
+void LumRenderParag::JumpTo(uint32_t position, int y)
+{
+    GoTo(position, y);
+    wave_.Reset();
+    if (LumRenderParagObject* first = cache_.FirstUnit())
+        Anchor(first->FirstLine(), first->FirstLine()->Y);
+}
+
 void LumRenderParag::Anchor(LumRenderLineObject* line, int y)
 {
-    RelayoutPending = false;
-    if (AutoMode == LumAutoMode::Wave && PlacingEnabled)
-        LumWave(*this).Adjust(line, y);
+    if (setup_.inputs.autoMode == LumAutoMode::Wave && placing_)
+        wave_.Adjust(line, y);
     PlaceFrom(line, y);
     TrimCache();
-    if (AutoMode == LumAutoMode::Wave)
-        LumWave(*this).RebuildList();
+    if (setup_.inputs.autoMode == LumAutoMode::Wave)
+        wave_.RebuildList();
     else
         UpdateScreenList();
-    if (OnGaugeRepaint)
-        OnGaugeRepaint();
+    if (hooks_.moved)
+        hooks_.moved();
+}
+
+void LumRenderParag::Shift(int d, LumShiftFrom from)
+{
+    LumRenderParagObject* u = from == LumShiftFrom::FirstLine ? cache_.FirstUnit() : cache_.LastUnit();
+    if (u == nullptr)
+        return;
+    LumRenderLineObject* l = from == LumShiftFrom::FirstLine ? u->FirstLine() : u->LastLine();
+    Anchor(l, l->Y + d);
 }
 
 void LumRenderParag::PlaceFrom(LumRenderLineObject* line, int y)
@@ -419,12 +271,11 @@ void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* 
     int running = unit->LastLine()->Y + unit->LastLine()->Pitch;
     LumRenderParagObject* u = unit;
     while (u->Index < last) {
-        if (running >= CacheBottom) {
-            while (LumRenderParagObject* after = NextUnit(u))
-                DeleteUnit(after);
+        if (running >= setup_.metrics.cacheBottom) {
+            cache_.DeleteUnitsAfter(*u);
             return;
         }
-        LumRenderParagObject* next = NextUnit(u);
+        LumRenderParagObject* next = cache_.NextUnit(u);
         if (next == nullptr || next->Index != u->Index + 1)
             next = CreateUnit(u->Index + 1);
         for (auto& l : next->Lines) {
@@ -442,12 +293,11 @@ void LumRenderParag::PlaceUp(LumRenderParagObject* unit, LumRenderLineObject* li
     int running = unit->FirstLine()->Y;
     LumRenderParagObject* u = unit;
     while (u->Index > 0) {
-        if (running < CacheTop) {
-            while (LumRenderParagObject* before = PrevUnit(u))
-                DeleteUnit(before);
+        if (running < setup_.metrics.cacheTop) {
+            cache_.DeleteUnitsBefore(*u);
             return;
         }
-        LumRenderParagObject* prev = PrevUnit(u);
+        LumRenderParagObject* prev = cache_.PrevUnit(u);
         if (prev == nullptr || prev->Index != u->Index - 1)
             prev = CreateUnit(u->Index - 1);
         for (auto l = prev->Lines.rbegin(); l != prev->Lines.rend(); ++l) {
@@ -462,146 +312,104 @@ void LumRenderParag::TrimCache()
 {
     // A unit without neighbours is kept even when it lies wholly outside
     // the window: the layout always has something to stand on.
-    for (LumRenderParagObject* u = FirstUnit(); u != nullptr;) {
+    for (LumRenderParagObject* u = cache_.FirstUnit(); u != nullptr;) {
         const LumRenderLineObject* l = u->LastLine();
-        if (l->Y + l->BoxBottom > CacheTop)
+        if (l->Y + l->BoxBottom > setup_.metrics.cacheTop)
             break;
-        LumRenderParagObject* next = NextUnit(u);
-        if (next != nullptr || PrevUnit(u) != nullptr)
-            DeleteUnit(u);
+        LumRenderParagObject* next = cache_.NextUnit(u);
+        if (next != nullptr || cache_.PrevUnit(u) != nullptr)
+            cache_.DeleteUnit(*u);
         u = next;
     }
-    for (LumRenderParagObject* u = LastUnit(); u != nullptr;) {
+    for (LumRenderParagObject* u = cache_.LastUnit(); u != nullptr;) {
         const LumRenderLineObject* l = u->FirstLine();
-        if (l->Y + l->ExtraTop < CacheBottom)
+        if (l->Y + l->ExtraTop < setup_.metrics.cacheBottom)
             break;
-        LumRenderParagObject* prev = PrevUnit(u);
-        if (prev != nullptr || NextUnit(u) != nullptr)
-            DeleteUnit(u);
+        LumRenderParagObject* prev = cache_.PrevUnit(u);
+        if (prev != nullptr || cache_.NextUnit(u) != nullptr)
+            cache_.DeleteUnit(*u);
         u = prev;
     }
 }
 
-void LumRenderParag::AddScreenNode(LumRenderLineObject* line)
-{
-    // Nodes are kept in Y order; a new node goes after every node whose
-    // line is not below it.
-    auto at = ScreenLines.end();
-    while (at != ScreenLines.begin() && std::prev(at)->Line->Y > line->Y)
-        --at;
-    line->ScreenNode = ScreenLines.insert(at, LumRenderScreenLine{line});
-    line->HasScreenNode = true;
-}
-
 void LumRenderParag::UpdateScreenList()
 {
-    for (auto it = ScreenLines.begin(); it != ScreenLines.end();) {
-        LumRenderLineObject* l = it->Line;
-        ++it;
-        if (!l->WhollyOn(Height))
-            RemoveScreenNode(l);
-    }
-    for (auto& u : Units) {
+    const int height = setup_.Height();
+    cache_.DropScreenNodesOff(height);
+    for (auto& u : cache_.Units()) {
         const LumRenderLineObject* last = u.LastLine();
         if (last->Y + last->BoxBottom <= 0)
             continue;
         for (auto& l : u.Lines) {
             if (l->Y + l->ExtraTop < 0)
                 continue;
-            if (l->Y + l->BoxBottom > Height)
+            if (l->Y + l->BoxBottom > height)
                 return;
-            if (!l->HasScreenNode)
-                AddScreenNode(l.get());
+            cache_.AddScreenNode(*l);
         }
     }
 }
 
-void LumRenderParag::AddScreenNodeIfWhole(LumRenderLineObject* line)
-{
-    if (!line->HasScreenNode && line->WhollyOn(Height))
-        AddScreenNode(line);
-}
-
 LumAnchor LumRenderParag::GetAnchor() const
 {
-    if (!ScreenLines.empty()) {
-        LumRenderLineObject* l = ScreenLines.front().Line;
+    const auto& screen = cache_.ScreenLines();
+    if (!screen.empty()) {
+        LumRenderLineObject* l = screen.front().Line;
         return LumAnchor{l->TextStart, l->Y, l};
     }
-    if (Units.empty())
+    if (cache_.Empty())
         return LumAnchor{};
-    const int y = Height / 2;
-    LumRenderLineObject* first = Units.front().FirstLine();
+    const int y = setup_.Height() / 2;
+    LumRenderLineObject* first = cache_.FirstUnit()->FirstLine();
     if (first->Y >= 0)
         return LumAnchor{first->TextStart, y, first};
-    LumRenderLineObject* last = Units.back().LastLine();
+    LumRenderLineObject* last = cache_.LastUnit()->LastLine();
     return LumAnchor{last->TextStart, y, last};
 }
 
 bool LumRenderParag::CanMove(bool backward) const
 {
-    if (Units.empty())
+    if (cache_.Empty())
         return false;
     if (backward) {
-        const LumRenderParagObject& u = Units.front();
-        return !(u.IsFirst && u.FirstLine()->Y >= Height);
+        const LumRenderParagObject* u = cache_.FirstUnit();
+        return !(u->IsFirst && u->FirstLine()->Y >= setup_.Height());
     }
-    const LumRenderParagObject& u = Units.back();
-    const LumRenderLineObject* l = u.LastLine();
-    return !(u.IsLast && l->Y + l->Pitch - EndGap <= 0);
-}
-
-// --- Rendering entry points ----------------------------------------------------
-
-bool LumRenderParag::PrerenderStep(int64_t deadline)
-{
-    return prerender_->Step(deadline);
-}
-
-void LumRenderParag::RenderWord(LumRenderWordObject* word)
-{
-    prerender_->RenderWord(word);
-}
-
-void LumRenderParag::DrawRows(LumBitmap24& target, int xOffset, bool cropRequested, int phase, int yOffset,
-    int firstRow, int endRow)
-{
-    composer_->DrawRows(target, xOffset, cropRequested, phase, yOffset, firstRow, endRow);
-}
-
-void LumRenderParag::DrawWaveRows(LumBitmap24& target, int xOffset, int yOffset, int firstRow, int endRow)
-{
-    composer_->DrawWaveRows(target, xOffset, yOffset, firstRow, endRow);
+    const LumRenderParagObject* u = cache_.LastUnit();
+    const LumRenderLineObject* l = u->LastLine();
+    return !(u->IsLast && l->Y + l->Pitch - setup_.metrics.endGap <= 0);
 }
 
 // --- The open book ------------------------------------------------------------------
 
 std::pair<int32_t, int32_t> LumRenderParag::StoredReadingPosition() const
 {
-    if (!ScreenLines.empty() && Height > 0) {
-        const LumRenderLineObject* l = ScreenLines.front().Line;
-        return {int32_t(l->TextStart), int32_t(int64_t(l->Y) * 65536 / Height)};
+    const auto& screen = cache_.ScreenLines();
+    const int height = setup_.Height();
+    if (!screen.empty() && height > 0) {
+        const LumRenderLineObject* l = screen.front().Line;
+        return {int32_t(l->TextStart), int32_t(int64_t(l->Y) * kStoredRowUnits / height)};
     }
-    if (!Units.empty())
-        return {int32_t(Book.TextEnd()) - 1, kEndPositionY};
-    return {int32_t(Book.TextStart()), kDefaultPositionY};
+    if (!cache_.Empty())
+        return {int32_t(book_.TextEnd()) - 1, kEndPositionY};
+    return {int32_t(book_.TextStart()), kDefaultPositionY};
 }
 
 void LumRenderParag::SaveBookState(int32_t formatting, bool proportional)
 {
-    if (!Book.IsOpen())
+    if (!book_.IsOpen())
         return;
     const auto [position, positionY] = StoredReadingPosition();
-    Book.SaveState(position, positionY, formatting, proportional);
+    book_.SaveState(position, positionY, formatting, proportional);
 }
 
 void LumRenderParag::CloseBook(int32_t formatting, bool proportional)
 {
-    if (!Book.IsOpen())
+    if (!book_.IsOpen())
         return;
     SaveBookState(formatting, proportional);
     AttachText(nullptr);
-    Book.Close();
+    book_.Close();
 }
 
 LumBookOpenResult LumRenderParag::OpenBook(const std::u16string& path, int32_t formatting, bool proportional,
@@ -609,17 +417,13 @@ LumBookOpenResult LumRenderParag::OpenBook(const std::u16string& path, int32_t f
 {
     CloseBook(formatting, proportional);
     AttachText(nullptr);
-    const LumBookOpenResult result = Book.Open(path, progress, access);
+    const LumBookOpenResult result = book_.Open(path, progress, access);
     if (result != LumBookOpenResult::Opened)
         return result;
     AttachText(&bookText_);
     if (applyBookOptions)
-        applyBookOptions(Book.Options());
-    const int y = int((int64_t(Book.StoredPositionY()) * Height) >> 16);
-    GoTo(uint32_t(Book.StoredPosition()), y);
-    WavePos = WaveGap = 0;
-    if (LumRenderParagObject* first = FirstUnit())
-        Anchor(first->FirstLine(), first->FirstLine()->Y);
-    FrameValid.fill(false);
+        applyBookOptions(book_.Options());
+    const int y = int((int64_t(book_.StoredPositionY()) * setup_.Height()) >> kStoredRowShift);
+    JumpTo(uint32_t(book_.StoredPosition()), y);
     return result;
 }

@@ -9,12 +9,9 @@
 #include <memory>
 #include <vector>
 
-class LumRenderParag;
-
 class LumRenderParagObject {
 public:
-    LumRenderParag* Owner = nullptr;
-    std::list<LumRenderParagObject>::iterator Self;  // its place in the owner's chain
+    std::list<LumRenderParagObject>::iterator Self;  // its place in the cache's chain
     int Index = 0;
     uint32_t Start = 0;
     uint32_t End = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // One word of a laid-out line: its text, place, colour and, once rendered,
 // its coverage images at screen resolution (one per sub-pixel phase).
+#include "layout/LumLayoutConstants.h"
 #include "layout/LumMatrix.h"
 
 #include <array>
@@ -19,7 +20,7 @@ public:
     // The four coverage images exist only once the word is rendered: a
     // book's cached paragraphs can hold millions of words, most of which
     // are never drawn.
-    std::unique_ptr<std::array<LumMatrix, 4>> Phases;
+    std::unique_ptr<std::array<LumMatrix, LumLayoutConstants::kPhaseCount>> Phases;
     int ScreenX = 0;          // pixel x of column 0 of the phase images
     int X = 0;                // layout units from the surface's left edge
     int W = 0;                // layout units

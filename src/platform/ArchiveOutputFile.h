@@ -21,14 +21,14 @@ public:
 
     // False when the path is taken by something other than a regular file,
     // or the file cannot be created.
-    bool Create(const std::u16string& path);
-    bool Write(const void* data, size_t length);
+    [[nodiscard]] bool Create(const std::u16string& path);
+    [[nodiscard]] bool Write(const void* data, size_t length);
     // Closes the file; false (and the file removed) when closing failed.
-    bool Finish();
+    [[nodiscard]] bool Finish();
     // Closes and removes the file.
     void Discard();
 
-    uint64_t Written() const { return written_; }
+    [[nodiscard]] uint64_t Written() const { return written_; }
 
 private:
     int fd_ = -1;

@@ -98,3 +98,16 @@ bool PlatformSync(FileHandle handle)
 {
     return handle >= 0 && ::fsync(handle) == 0;
 }
+
+bool PlatformReserve(FileHandle handle, int64_t position, int64_t length)
+{
+    if (handle < 0)
+        return false;
+    if (length <= 0)
+        return true;
+    int result;
+    do {
+        result = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position), static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+}

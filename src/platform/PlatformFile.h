@@ -20,6 +20,11 @@ bool PlatformReadAt(FileHandle handle, void* buffer, size_t length, int64_t posi
 bool PlatformWriteAt(FileHandle handle, const void* buffer, size_t length, int64_t position);
 bool PlatformSetEnd(FileHandle handle, int64_t size);
 bool PlatformSync(FileHandle handle);
+// Makes the file system set aside the blocks of [position, position +
+// length) without changing the file's size, so that writing them later
+// cannot fail for want of space. False when the space is not there; true
+// as well when the file system cannot reserve (the write then finds out).
+bool PlatformReserve(FileHandle handle, int64_t position, int64_t length);
 
 // The file-system form of a UTF-16 path.
 std::string NativePath(const std::u16string& path);

@@ -1,66 +1,32 @@
 #pragma once
-// The handle behind the RAR library's calls (RarLibrary.h): one open volume
-// set read through libarchive. libarchive reads from callbacks that serve
-// the volumes one after the other as a single stream; at the end of a
-// volume the next one is found (or asked for) and the callback told.
-#include "platform/ArchiveOutputFile.h"
+// The handle behind the RAR library's calls (RarLibrary.h). Two readers
+// stand behind it, chosen when the archive is opened:
+//   - RAR 1.5 to 4 archives that are one file starting with their
+//     signature go to unarr (RarUnarrArchive), which reads solid archives
+//     to their end;
+//   - RAR5, RAR 1.5 to 4 volume sets, self-extracting archives and archives
+//     with encrypted headers go to libarchive (RarLibarchiveArchive), which
+//     follows volume sets and finds archives behind a program.
+// Neither decrypts RAR; both give encrypted members the code of a wrong
+// password.
 #include "platform/RarLibrary.h"
-#include "platform/RarVolumeScan.h"
-
-#include <archive.h>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
-#include <vector>
 
 struct RarArchive {
 public:
+    virtual ~RarArchive() = default;
+
+    // Opens the archive (or the volume set it starts) with the reader that
+    // suits it. Returns null with `result` saying why when it cannot.
     static std::unique_ptr<RarArchive> Open(const std::u16string& path, RarResult& result);
-    ~RarArchive();
-    RarArchive(const RarArchive&) = delete;
-    RarArchive& operator=(const RarArchive&) = delete;
 
-    void SetCallback(RarCallback callback, intptr_t userData);
-    RarResult ReadHeader(RarHeaderData& header);
-    RarResult ProcessFile(RarOperation operation, const std::u16string& destination);
+    virtual void SetCallback(RarCallback callback, intptr_t userData) = 0;
+    virtual RarResult ReadHeader(RarHeaderData& header) = 0;
+    virtual RarResult ProcessFile(RarOperation operation, const std::u16string& destination) = 0;
 
-private:
-    RarArchive();
-
-    static la_ssize_t ReadCallback(struct archive* archive, void* self, const void** buffer);
-    static la_int64_t SkipCallback(struct archive* archive, void* self, la_int64_t request);
-    la_ssize_t Read(const void** buffer);
-    la_int64_t Skip(la_int64_t request);
-    bool OpenVolume(const std::u16string& path);
-    bool NextVolume();
-    bool FindNextVolume(std::u16string& path);
-    int Tell(RarMessage message, intptr_t p1, intptr_t p2, int unanswered);
-    RarResult HeaderFailure() const;
-    RarResult DataFailure() const;
-    RarResult Extract(const std::u16string& destination, bool write);
-    RarResult CopyData(ArchiveOutputFile* out);
-    void FillHeader(RarHeaderData& header) const;
-    void RaisePending();
-
-    std::vector<std::u16string> volumes_;
-    int fd_ = -1;
-    RarVolumeInfo first_;
-    RarVolumeInfo current_;
-    std::vector<unsigned char> buffer_;
-    struct archive* archive_ = nullptr;
-    struct archive_entry* entry_ = nullptr;
-    RarCallback callback_ = nullptr;
-    intptr_t userData_ = 0;
-    int membersRead_ = 0;
-    // What the stream ran into: the end of the last volume, a volume that
-    // was missing (or refused), a volume that is not a RAR volume, a read
-    // that failed.
-    bool inputEnded_ = false;
-    bool volumeMissing_ = false;
-    bool badVolume_ = false;
-    bool readFailed_ = false;
-    bool dead_ = false;
-    std::exception_ptr pendingFailure_;
+protected:
+    RarArchive() = default;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // A RAR library with a DLL-style interface: open an archive, install a
 // callback, read member headers one after the other, process each member
-// (skip, test or extract into a named file) and close. The reading itself
-// is libarchive's (RAR 1.5 to 4 and RAR5, also multi-volume sets); this
-// layer adds the library's questions and its result codes.
+// (skip, test or extract into a named file) and close. Two libraries do
+// the reading (RarArchive.h says which takes what): unarr reads RAR 1.5 to
+// 4 archives of one file, solid ones to their end; libarchive reads RAR5,
+// RAR 1.5 to 4 volume sets and self-extracting archives. This layer adds
+// the library's questions and its result codes.
 //
 // Volume sets are read as one stream, volume after volume. When the stream
 // reaches the end of a volume whose headers say another follows, the next
@@ -11,15 +13,15 @@
 // "x.r00" after "x.rar"); the callback is told of every change of volume,
 // and asked for the path when the expected file is not there.
 //
-// Strings are UTF-16: member names come from libarchive already decoded
-// (Unicode names as they are, other names from the OEM code page), so the
-// caller never converts them again.
+// Strings are UTF-16: member names arrive decoded (Unicode names as they
+// are, other names as UTF-8 when they are valid UTF-8, else from the OEM
+// code page), so the caller never converts them again.
 //
-// Limits of libarchive that show through: encrypted member data cannot be
-// decrypted (such members fail with BadData, the code a wrong password
-// gives, without asking for a password that could not be used); encrypted
-// headers make the first header read fail with BadData; a RAR 1.5 to 4
-// solid archive cannot be read past its first member (UnknownFormat).
+// Limits that show through: neither library decrypts RAR, so encrypted
+// member data fails with BadData, the code a wrong password gives, without
+// asking for a password that could not be used; encrypted headers make the
+// first header read fail with BadData; a RAR 1.5 to 4 solid volume set, read
+// by libarchive, cannot be read past its first member (UnknownFormat).
 // Links are never created and folders are not made: extracting either
 // succeeds without writing anything.
 #include <cstddef>
@@ -79,7 +81,8 @@ struct RarHeaderData {
     uint32_t unpackSizeHigh;
     // The member's time as an MS-DOS date (high word) and time (low word).
     uint32_t fileTime;
-    // The Unix mode (file type and permission bits) libarchive reports.
+    // The Unix mode (file type and permission bits): stored by Unix hosts,
+    // made up from the DOS attributes for the others.
     uint32_t fileAttributes;
 };
 
@@ -87,15 +90,15 @@ struct RarArchive;
 
 // Opens the volume set that begins with data.archiveName. Returns the
 // handle, or null with data.openResult saying why.
-RarArchive* RarOpenArchive(RarOpenArchiveData& data);
+[[nodiscard]] RarArchive* RarOpenArchive(RarOpenArchiveData& data);
 void RarSetCallback(RarArchive* handle, RarCallback callback, intptr_t userData);
 // Success and a filled header for the next member; EndArchive at the end;
 // another code when the archive cannot be read further.
-RarResult RarReadHeader(RarArchive* handle, RarHeaderData& header);
+[[nodiscard]] RarResult RarReadHeader(RarArchive* handle, RarHeaderData& header);
 // Skips, tests or extracts the member whose header was read last.
 // Extraction writes destName (a full path; destPath is not used and may be
 // null); an existing regular file there is replaced, anything else there
 // fails the member with CreateError. A failed extraction leaves no file.
-RarResult RarProcessFile(RarArchive* handle, RarOperation operation, const char16_t* destPath,
+[[nodiscard]] RarResult RarProcessFile(RarArchive* handle, RarOperation operation, const char16_t* destPath,
     const char16_t* destName);
 RarResult RarCloseArchive(RarArchive* handle);

@@ -1,6 +1,7 @@
 #include "platform/RarVolumeScan.h"
 
 #include "platform/PlatformFile.h"
+#include "platform/LittleEndian.h"
 
 #include <algorithm>
 #include <array>
@@ -70,16 +71,6 @@ private:
     int64_t size_;
 };
 
-uint16_t U16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t U32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 // The offset just past the signature, and which one it was.
 int64_t FindSignature(const VolumeFile& file, RarVolumeInfo::Format& format)
 {
@@ -107,8 +98,8 @@ void ScanRar4(const VolumeFile& file, int64_t position, RarVolumeInfo& info)
         if (!file.Read(position, head, sizeof head))
             break;
         const uint8_t type = head[2];
-        const uint16_t flags = U16(head + 3);
-        const uint32_t size = U16(head + 5);
+        const uint16_t flags = Le16(head + 3);
+        const uint32_t size = Le16(head + 5);
         if (size < kRar4BaseHeader)
             break;
         int64_t next = position + size;
@@ -128,10 +119,10 @@ void ScanRar4(const VolumeFile& file, int64_t position, RarVolumeInfo& info)
         } else if (type == kRar4File || type == kRar4Service || (flags & kRar4LongBlock) != 0) {
             if (!file.Read(position + kRar4BaseHeader, field, sizeof field))
                 break;
-            int64_t packed = U32(field);
+            int64_t packed = Le32(field);
             if ((type == kRar4File || type == kRar4Service) && (flags & kRar4FileLargeSizes) != 0
                 && file.Read(position + 32, field, sizeof field))
-                packed |= int64_t(U32(field)) << 32;
+                packed |= int64_t(Le32(field)) << 32;
             if (packed > file.Size())
                 break;
             next += packed;
@@ -257,6 +248,7 @@ RarVolumeInfo RarVolumeScan::Scan(const std::u16string& path)
     if (start < 0)
         return info;
     info.format = format;
+    info.signatureAt = start - int64_t(format == RarVolumeInfo::Format::Rar4 ? kRar4Signature.size() : kRar5Signature.size());
     if (format == RarVolumeInfo::Format::Rar4)
         ScanRar4(file, start, info);
     else

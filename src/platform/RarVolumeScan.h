@@ -6,6 +6,7 @@
 // Every read is bounds-checked; a damaged or cut-off volume simply tells
 // less (a volume cut off inside a member that continues elsewhere counts as
 // followed by another).
+#include <cstdint>
 #include <string>
 
 struct RarVolumeInfo {
@@ -15,6 +16,9 @@ struct RarVolumeInfo {
     bool continues = false;
     bool solid = false;
     bool encryptedHeaders = false;
+    // Where the signature starts: 0 for a plain archive, further on behind
+    // a self-extracting program; -1 when there is none.
+    int64_t signatureAt = -1;
 };
 
 class RarVolumeScan {

@@ -4,7 +4,6 @@
 #include "platform/ArchiveMemberNames.h"
 #include "platform/ArchiveOutputFile.h"
 #include "platform/PlatformFile.h"
-#include "platform/ZipFailure.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -111,12 +110,11 @@ void ZipUnpacker::ClearZip()
 
 // ---- Listing ----
 
-void ZipUnpacker::ReadZip()
+LumStatus ZipUnpacker::ReadZip()
 {
     members_.clear();
-    std::string problem;
-    if (!OpenReader(problem))
-        throw ZipFailure(problem);
+    if (LumStatus opened = OpenReader(); !opened)
+        return opened;
     const ArchiveLocaleScope locale;
     for (;;) {
         struct archive_entry* entry = nullptr;
@@ -127,9 +125,9 @@ void ZipUnpacker::ReadZip()
             // Damage after the first member ends the list; the members
             // before it can still be unzipped.
             if (members_.empty()) {
-                problem = ErrorText(reader_->handle, "the archive cannot be read");
+                LumFailure failure = Fail(FailureKind::Damaged, ErrorText(reader_->handle, "the archive cannot be read"));
                 CloseReader();
-                throw ZipFailure(problem);
+                return failure;
             }
             break;
         }
@@ -152,35 +150,30 @@ void ZipUnpacker::ReadZip()
         members_.push_back(std::move(member));
     }
     CloseReader();
+    return LumStatus::Success();
 }
 
 // ---- The libarchive handle ----
 
-bool ZipUnpacker::OpenReader(std::string& problem)
+LumStatus ZipUnpacker::OpenReader()
 {
     CloseReader();
     const std::string native = NativePath(zipName_);
-    if (!IsRegularFile(native)) {
-        problem = "not a file: " + native;
-        return false;
-    }
+    if (!IsRegularFile(native))
+        return Fail(FailureKind::Io, "not a file: " + native);
     const ArchiveLocaleScope locale;
     auto reader = std::make_unique<Reader>();
     reader->handle = archive_read_new();
-    if (reader->handle == nullptr) {
-        problem = "out of memory";
-        return false;
-    }
+    if (reader->handle == nullptr)
+        return Fail(FailureKind::TooLarge, "out of memory");
     archive_read_support_format_zip(reader->handle);
     archive_read_set_passphrase_callback(reader->handle, this, &ZipUnpacker::PassphraseCallback);
     if (!password_.empty())
         archive_read_add_passphrase(reader->handle, password_.c_str());
-    if (archive_read_open_filename(reader->handle, native.c_str(), kBlockSize) != ARCHIVE_OK) {
-        problem = ErrorText(reader->handle, "not a ZIP archive");
-        return false;
-    }
+    if (archive_read_open_filename(reader->handle, native.c_str(), kBlockSize) != ARCHIVE_OK)
+        return Fail(FailureKind::Damaged, ErrorText(reader->handle, "not a ZIP archive"));
     reader_ = std::move(reader);
-    return true;
+    return LumStatus::Success();
 }
 
 void ZipUnpacker::CloseReader()
@@ -191,25 +184,25 @@ void ZipUnpacker::CloseReader()
 // Brings the reader to the header of member `index`. Members are unzipped
 // in archive order, so the open handle usually just reads on; going back
 // opens the archive afresh.
-bool ZipUnpacker::MoveTo(int index, std::string& problem)
+LumStatus ZipUnpacker::MoveTo(int index)
 {
     if (!reader_ || reader_->dead || reader_->position >= index) {
-        if (!OpenReader(problem))
-            return false;
+        if (LumStatus opened = OpenReader(); !opened)
+            return opened;
     }
     const ArchiveLocaleScope locale;
     while (reader_->position < index) {
         struct archive_entry* entry = nullptr;
         const int result = archive_read_next_header(reader_->handle, &entry);
         if (result == ARCHIVE_EOF || result < ARCHIVE_WARN) {
-            problem = result == ARCHIVE_EOF ? std::string("the member is missing from the archive")
-                                            : ErrorText(reader_->handle, "the archive cannot be read");
             reader_->dead = true;
-            return false;
+            return Fail(FailureKind::Damaged, result == ARCHIVE_EOF
+                    ? std::string("the member is missing from the archive")
+                    : ErrorText(reader_->handle, "the archive cannot be read"));
         }
         ++reader_->position;
     }
-    return true;
+    return LumStatus::Success();
 }
 
 // ---- Unzipping ----
@@ -232,23 +225,25 @@ bool ZipUnpacker::Unzip(int index)
     const Member& member = members_[size_t(index)];
     if (member.kind != Kind::File || member.fileName.empty() || member.size > memberSizeLimit_)
         return false;
-    std::string problem;
     passwordGivenUp_ = false;
-    if (MoveTo(index, problem) && CopyData(index, InFolder(destDir_, member.fileName), problem))
+    LumStatus done = MoveTo(index);
+    if (done)
+        done = CopyData(index, InFolder(destDir_, member.fileName));
+    if (done)
         return true;
     // A member given up for want of its password, or one whose file could
-    // not be created, is passed over without a CRC report.
-    if (!passwordGivenUp_ && !problem.empty() && onBadCrc_)
-        onBadCrc_(index, problem);
+    // not be created or written, is passed over without a CRC report.
+    if (!passwordGivenUp_ && done.Kind() != FailureKind::Io && onBadCrc_)
+        onBadCrc_(index, done.Detail());
     return false;
 }
 
-bool ZipUnpacker::CopyData(int index, const std::u16string& path, std::string& problem)
+LumStatus ZipUnpacker::CopyData(int index, const std::u16string& path)
 {
     const Member& member = members_[size_t(index)];
     ArchiveOutputFile out;
     if (!out.Create(path))
-        return false;
+        return Fail(FailureKind::Io, "the file cannot be created");
     const uint64_t limit = member.sizeKnown ? member.size : memberSizeLimit_;
     const ArchiveLocaleScope locale;
     std::vector<char> buffer(kBlockSize);
@@ -266,29 +261,27 @@ bool ZipUnpacker::CopyData(int index, const std::u16string& path, std::string& p
         if (got == 0)
             break;
         if (got < 0) {
-            problem = ErrorText(reader_->handle, "the member cannot be decoded");
             if (got == ARCHIVE_FATAL)
                 reader_->dead = true;
             current_ = -1;
-            return false;
+            return Fail(FailureKind::Damaged, ErrorText(reader_->handle, "the member cannot be decoded"));
         }
         if (out.Written() + uint64_t(got) > limit) {
-            problem = "the member holds more data than its header declares";
             reader_->dead = true;
             current_ = -1;
-            return false;
+            return Fail(FailureKind::Damaged, "the member holds more data than its header declares");
         }
         if (!out.Write(buffer.data(), size_t(got))) {
             current_ = -1;
-            return false;
+            return Fail(FailureKind::Io, "the file cannot be written");
         }
     }
     current_ = -1;
-    if (member.sizeKnown && out.Written() != member.size) {
-        problem = "the member holds less data than its header declares";
-        return false;
-    }
-    return out.Finish();
+    if (member.sizeKnown && out.Written() != member.size)
+        return Fail(FailureKind::Damaged, "the member holds less data than its header declares");
+    if (!out.Finish())
+        return Fail(FailureKind::Io, "the file cannot be closed");
+    return LumStatus::Success();
 }
 
 // ---- Passwords ----

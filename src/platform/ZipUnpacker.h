@@ -17,6 +17,8 @@
 // Only Filename, a bare name, ever names a file written; it is empty for
 // folders and for names that must not become files. Links and other
 // special members are listed but never written.
+#include "platform/LumResult.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -48,22 +50,22 @@ public:
     void SetZipName(const std::u16string& path);
     const std::u16string& ZipName() const { return zipName_; }
 
-    // Reads the list of members. Raises ZipFailure when the file cannot be
-    // read as a ZIP archive; damage after the first member ends the list
-    // there.
-    void ReadZip();
+    // Reads the list of members. Fails when the file cannot be read as a
+    // ZIP archive (not a file, not a ZIP, damaged before its first member);
+    // damage after the first member ends the list there.
+    [[nodiscard]] LumStatus ReadZip();
 
-    int Count() const { return int(members_.size()); }
+    [[nodiscard]] int Count() const { return int(members_.size()); }
     // The member's name with its folders (separated by '\').
-    const std::u16string& Fullname(int index) const;
+    [[nodiscard]] const std::u16string& Fullname(int index) const;
     // The bare name the member is written under, or empty when it is never
     // written (a folder, a link, a name without a usable last part).
-    const std::u16string& Filename(int index) const;
-    uint64_t UnCompressedSize(int index) const;
+    [[nodiscard]] const std::u16string& Filename(int index) const;
+    [[nodiscard]] uint64_t UnCompressedSize(int index) const;
     // Folder bit 0x10 for folders, the Unix mode in the upper 16 bits.
-    uint32_t ExternalFileAttributes(int index) const;
+    [[nodiscard]] uint32_t ExternalFileAttributes(int index) const;
 
-    bool Selected(int index) const;
+    [[nodiscard]] bool Selected(int index) const;
     void SetSelected(int index, bool selected);
     void ClearSelected();
 
@@ -77,7 +79,7 @@ public:
     // Unzips every selected member that can be written into DestDir under
     // its Filename, in archive order, and clears its selection. Returns the
     // number of files written.
-    int UnZipSelected();
+    [[nodiscard]] int UnZipSelected();
 
     // Closes the archive and forgets its name, listing and selection.
     void ClearZip();
@@ -103,11 +105,13 @@ private:
     };
     struct Reader;
 
-    bool OpenReader(std::string& problem);
+    [[nodiscard]] LumStatus OpenReader();
     void CloseReader();
-    bool MoveTo(int index, std::string& problem);
-    bool Unzip(int index);
-    bool CopyData(int index, const std::u16string& path, std::string& problem);
+    [[nodiscard]] LumStatus MoveTo(int index);
+    [[nodiscard]] bool Unzip(int index);
+    // Io when the file cannot be created or written; Damaged when the
+    // member's data does not decode or differs from its header.
+    [[nodiscard]] LumStatus CopyData(int index, const std::u16string& path);
     const char* NextPassword();
     static const char* PassphraseCallback(struct archive* archive, void* self);
 

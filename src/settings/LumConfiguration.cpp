@@ -1,6 +1,7 @@
 #include "settings/LumConfiguration.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/LittleEndian.h"
 #include "platform/PlatformFile.h"
 #include "platform/SystemCodePage.h"
 #include "settings/FactoryReset.h"
@@ -10,6 +11,7 @@
 #include "settings/OptionRecords.h"
 #include "storage/IoFailure.h"
 #include "storage/LumCrypt.h"
+#include "storage/ParseFailure.h"
 #include "storage/WidePath.h"
 
 #include <algorithm>
@@ -38,7 +40,7 @@ public:
     void Read(void* buffer, uint32_t length) override
     {
         if (length > bytes_.size() - position_)
-            throw IoFailure("configuration tree runs past its end");
+            throw ParseFailure("configuration tree runs past its end");
         // Without a buffer the call only checks that the bytes are there.
         if (buffer == nullptr)
             return;
@@ -79,7 +81,7 @@ std::vector<uint8_t> Serialise(LumOpt& tree)
 }
 
 // Rewrites an earlier-format image in the present format with its old
-// last-book name emptied. Raises IoFailure when its tree does not parse.
+// last-book name emptied. Raises ParseFailure when its tree does not parse.
 std::vector<uint8_t> ConvertLegacy(std::span<const uint8_t> image)
 {
     LumOpt legacy;
@@ -178,7 +180,7 @@ ConfigurationLoad LumConfiguration::LoadImage(std::vector<uint8_t>& image)
         }
         SpanSource source(std::span<const uint8_t>(image).first(image.size() - kDigestSize));
         tree_.LoadFrom(source);
-    } catch (const IoFailure&) {
+    } catch (const ParseFailure&) {
         // A tree that does not parse under a valid digest is treated like a
         // damaged file: nothing of it is used.
         tree_.Clear();
@@ -234,11 +236,10 @@ void LumConfiguration::ReadAuthors(LumOpt& record)
             continue;
         const uint8_t* p = child->Payload();
         AuthorRecord author;
-        author.kind = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-            uint32_t(p[3]) << 24);
+        author.kind = static_cast<int32_t>(Le32(p));
         // An odd trailing byte is not part of any UTF-16 unit.
         for (uint32_t i = 4; i + 1 < size; i += 2)
-            author.text.push_back(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+            author.text.push_back(static_cast<char16_t>(Le16(p + i)));
         authors_.push_back(std::move(author));
     }
 }

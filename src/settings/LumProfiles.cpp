@@ -1,16 +1,14 @@
 #include "settings/LumProfiles.h"
 
+#include "platform/CaseBlindCollation.h"
 #include "platform/SystemCodePage.h"
 #include "settings/LumOptions.h"
 #include "settings/OptionRecords.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,35 +82,14 @@ void CopyProfiles(LumOpt& from, LumOpt& to)
     }
 }
 
-// A collator that ignores letter case (secondary strength) for the user's
-// locale, or null when ICU cannot provide one; names then sort by their
-// case-folded code units.
-std::unique_ptr<icu::Collator> CaseInsensitiveCollator()
+// Names sort as the user's locale sorts them, ignoring letter case; without
+// a collator, by their case-folded code units.
+bool NameLess(const std::u16string& a, const std::u16string& b)
 {
-    // The C and POSIX locales map to a collation that orders every capital
-    // letter before every small one, which no case-insensitive comparison
-    // can undo; the root collation stands in for them.
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
-        locale = icu::Locale::getRoot();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator)
-        return nullptr;
-    collator->setStrength(icu::Collator::SECONDARY);
-    return collator;
-}
-
-bool NameLess(const icu::Collator* collator, const std::u16string& a, const std::u16string& b)
-{
+    if (const std::optional<int> order = CaseBlindCollation(a, b))
+        return *order < 0;
     const icu::UnicodeString ua(a.data(), static_cast<int32_t>(a.size()));
     const icu::UnicodeString ub(b.data(), static_cast<int32_t>(b.size()));
-    if (collator) {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult r = collator->compare(ua, ub, status);
-        if (U_SUCCESS(status))
-            return r == UCOL_LESS;
-    }
     return icu::UnicodeString(ua).foldCase() < icu::UnicodeString(ub).foldCase();
 }
 
@@ -155,11 +132,9 @@ ProfileList LumProfiles::FillProfileList(std::u16string_view resetText, std::str
         std::u16string text = DecodeCodePage(codePage, name);
         named.push_back({std::move(text), std::move(name), p->Type()});
     }
-    const std::unique_ptr<icu::Collator> collator = CaseInsensitiveCollator();
     // Stable, so names that compare equal keep ascending number order.
-    std::stable_sort(named.begin(), named.end(), [&](const ProfileListItem& a, const ProfileListItem& b) {
-        return NameLess(collator.get(), a.text, b.text);
-    });
+    std::stable_sort(named.begin(), named.end(),
+        [](const ProfileListItem& a, const ProfileListItem& b) { return NameLess(a.text, b.text); });
 
     ProfileList list;
     list.items.push_back({std::u16string(resetText), std::string(), 0});

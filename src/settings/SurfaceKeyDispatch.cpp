@@ -67,5 +67,8 @@ SurfaceCommand DispatchSurfaceKey(const LumShortcutTable& table, uint16_t key, S
     command = FixedKey(key, shift);
     if (command != SurfaceCommand::None)
         return command;
-    return FirstRow(kLateRows, table, key);
+    command = FirstRow(kLateRows, table, key);
+    if (command != SurfaceCommand::None)
+        return command;
+    return key == kContentsKey ? SurfaceCommand::ShowContents : SurfaceCommand::None;
 }

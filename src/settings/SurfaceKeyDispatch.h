@@ -3,6 +3,7 @@
 // press gives. The reading window only executes the result, so the order in
 // which table rows and fixed keys are tested is kept in one place.
 #include "settings/LumShortcutTable.h"
+#include "settings/VirtualKey.h"
 
 #include <cstdint>
 
@@ -30,10 +31,15 @@ enum class SurfaceCommand : uint8_t {
     StopScrollingIfRunning,   // does nothing while auto scroll is stopped
     NextBookmark,
     PreviousBookmark,
+    ShowContents,
 };
+
+// The contents list's key. It is tested after every table row, so a key
+// the reader gave a command in the shortcut table keeps that command.
+inline constexpr uint16_t kContentsKey = VirtualKey::F9;
 
 // Key 0 gives None. Otherwise the first matching test wins: rows 6 to 9,
 // Home, End, rows 2 and 3, Ctrl+C or Ctrl+Insert, Ctrl+F, F3, rows 10 to
-// 13. Table rows ignore the modifiers. Rows 0, 1, 4 and 5 act only through
+// 13, the contents key. Table rows ignore the modifiers. Rows 0, 1, 4 and 5 act only through
 // the popup menu and are not tested here.
 SurfaceCommand DispatchSurfaceKey(const LumShortcutTable& table, uint16_t key, ShiftState shift);

@@ -50,6 +50,7 @@ inline constexpr uint16_t F5 = 0x74;
 inline constexpr uint16_t F6 = 0x75;
 inline constexpr uint16_t F7 = 0x76;
 inline constexpr uint16_t F8 = 0x77;
+inline constexpr uint16_t F9 = 0x78;
 inline constexpr uint16_t F24 = 0x87;
 inline constexpr uint16_t NumLock = 0x90;
 inline constexpr uint16_t ScrollLock = 0x91;

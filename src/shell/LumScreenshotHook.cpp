@@ -54,6 +54,10 @@ void LumScreenshotHook::ApplySettings()
         main_.ToggleOptionsPanel();
     if (EnvNumber("LUM_SCREENSHOT_AUTOSCROLL", 0) != 0 && !main_.Reading().AutoScrollOn())
         main_.Reading().ToggleAutoScroll();
+    if (EnvNumber("LUM_SCREENSHOT_FULLSCREEN", 0) != 0 && !main_.isFullScreen())
+        main_.FullScreenClick();
+    for (int i = EnvNumber("LUM_SCREENSHOT_PAGEDOWNS", 0); i > 0; --i)
+        main_.Reading().PageDown();
     QTimer::singleShot(kSettleMs, this, [this] { TakeShot(); });
 }
 

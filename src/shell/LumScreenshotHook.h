@@ -13,6 +13,8 @@
 //   LUM_SCREENSHOT_TELEPROMPTER=1   turn "Teleprompter" on
 //   LUM_SCREENSHOT_AUTOSCROLL=1     start auto scroll
 //   LUM_SCREENSHOT_OPTIONS=1        open the options panel
+//   LUM_SCREENSHOT_FULLSCREEN=1     switch to full screen
+//   LUM_SCREENSHOT_PAGEDOWNS=N      page down N times
 #include <QObject>
 #include <QString>
 

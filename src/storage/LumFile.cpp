@@ -3,7 +3,9 @@
 #include "storage/IoFailure.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 LumFile::~LumFile()
 {
@@ -70,9 +72,15 @@ void LumFile::WriteBack(LumFileCluster& cluster)
 {
     if (cluster.IsEmpty() || !cluster.IsDirty())
         return;
+    errno = 0;
     if (!PlatformWriteAt(handle_, cluster.data.get() + cluster.dirtyStart,
-            cluster.dirtyEnd - cluster.dirtyStart, cluster.position + cluster.dirtyStart))
-        throw IoFailure("could not write to the file");
+            cluster.dirtyEnd - cluster.dirtyStart, cluster.position + cluster.dirtyStart)) {
+        // The system's reason ("No space left on device") is what tells the
+        // user what to do.
+        const int error = errno;
+        throw IoFailure(error == 0 ? std::string("could not write to the file")
+                                   : std::string("could not write to the file: ") + std::strerror(error));
+    }
     cluster.dirtyStart = clusterSize_;
     cluster.dirtyEnd = 0;
 }

@@ -20,8 +20,10 @@ public:
     virtual void Write(const void* bytes, uint32_t length) = 0;
 };
 
-// Where LoadFrom and LoadLegacy read. Raises IoFailure when fewer than
-// `length` bytes remain; with a null buffer it only performs that check.
+// Where LoadFrom and LoadLegacy read. Raises ParseFailure when fewer than
+// `length` bytes remain (the records claim more than there is); with a
+// null buffer it only performs that check. A read the file system refuses
+// raises IoFailure.
 class LumOptSource {
 public:
     virtual ~LumOptSource() = default;
@@ -56,7 +58,7 @@ class LumOpt : public TBTreeItem {
 public:
     // LoadFrom and LoadLegacy refuse records nested deeper than this: the
     // program's own trees are a few levels deep, and a crafted file of
-    // endless nesting must end in IoFailure, not in exhausted memory or a
+    // endless nesting must end in ParseFailure, not in exhausted memory or a
     // consumer's recursion running off the stack.
     static constexpr size_t kMaxLoadDepth = 256;
 

@@ -10,7 +10,7 @@
 //
 // Both loaders walk the tree with an explicit stack and refuse nesting
 // beyond kMaxLoadDepth, so a crafted file cannot run the stack out.
-#include "storage/IoFailure.h"
+#include "storage/ParseFailure.h"
 #include "storage/LumFile.h"
 #include "storage/LumOpt.h"
 
@@ -75,7 +75,7 @@ Header ReadTypeAndSize(LumOptSource& source, uint8_t headerByte)
     const int typeBytes = headerByte / 64 + 1;
     const int sizeCode = headerByte % 64;
     if (sizeCode > kLargestSizeCode)
-        throw IoFailure("damaged record header");
+        throw ParseFailure("damaged record header");
     Header h{};
     h.type = ReadLittleEndian(source, typeBytes);
     h.size = sizeCode <= kLargestInlineSize ? uint32_t(sizeCode)
@@ -86,7 +86,7 @@ Header ReadTypeAndSize(LumOptSource& source, uint8_t headerByte)
 void CheckDepth(size_t depth)
 {
     if (depth > LumOpt::kMaxLoadDepth)
-        throw IoFailure("records are nested too deeply");
+        throw ParseFailure("records are nested too deeply");
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void FileSink::Write(const void* bytes, uint32_t length)
 void FileSource::Read(void* buffer, uint32_t length)
 {
     if (position_ < 0 || position_ + int64_t(length) > file_.Size())
-        throw IoFailure("record runs past the end of the file");
+        throw ParseFailure("record runs past the end of the file");
     if (buffer == nullptr)
         return;
     file_.Read(buffer, length, position_);

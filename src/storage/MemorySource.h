@@ -1,6 +1,6 @@
 #pragma once
 // A record source over bytes held by the caller (a file image). Like the
-// file source it refuses, with IoFailure, any read that would run past the
+// file source it refuses, with ParseFailure, any read that would run past the
 // end, and it never copies or owns the bytes.
 #include "storage/LumOpt.h"
 

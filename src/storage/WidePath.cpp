@@ -37,6 +37,13 @@ bool WideDeleteFile(const std::u16string& path)
     return ::unlink(native.c_str()) == 0;
 }
 
+bool WideReplaceFile(const std::u16string& oldPath, const std::u16string& newPath)
+{
+    const std::string from = NativePath(oldPath);
+    const std::string to = NativePath(newPath);
+    return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool WideMoveFile(const std::u16string& oldPath, const std::u16string& newPath)
 {
     const std::string from = NativePath(oldPath);

@@ -11,6 +11,9 @@ FileHandle WideCreateFile(const std::u16string& path);
 FileHandle WideOpenFile(const std::u16string& path, bool writable);
 bool WideDeleteFile(const std::u16string& path);
 bool WideMoveFile(const std::u16string& oldPath, const std::u16string& newPath);
+// Puts the file in the place of newPath in one step: a file already there is
+// replaced, and a reader sees either the old one or the new one.
+bool WideReplaceFile(const std::u16string& oldPath, const std::u16string& newPath);
 bool WideCreateDir(const std::u16string& path);
 bool WideFileExists(const std::u16string& path);
 bool WideDirExists(const std::u16string& path);

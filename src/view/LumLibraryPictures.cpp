@@ -1,6 +1,7 @@
 #include "view/LumLibraryPictures.h"
 
 #include <QPainter>
+#include <cmath>
 #include <QPainterPath>
 
 namespace {
@@ -9,9 +10,16 @@ const QColor kStroke(0xE8, 0xEC, 0xE0);
 const QColor kAccent(0xF0, 0xB0, 0x40);
 const QColor kDanger(0xE8, 0x60, 0x50);
 
-QPixmap Blank(int width, int height)
+// Ratios the tool images are drawn at ahead; the icon picks the nearest
+// for the screen a button shows on.
+constexpr qreal kToolRatios[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+
+// A transparent picture of `width` x `height` logical pixels with the
+// device pixels of `ratio`; a painter on it draws in logical units.
+QPixmap Blank(int width, int height, qreal ratio)
 {
-    QPixmap pixmap(width, height);
+    QPixmap pixmap(int(std::ceil(width * ratio)), int(std::ceil(height * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
@@ -39,10 +47,10 @@ void DrawLines(QPainter& p)
         p.drawLine(3, y, 19, y);
 }
 
-QPixmap DrawToolImage(int index)
+QPixmap DrawToolImage(int index, qreal ratio)
 {
     constexpr int s = LumLibraryPictures::kToolImageSize;
-    QPixmap pixmap = Blank(s, s);
+    QPixmap pixmap = Blank(s, s, ratio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (index) {
@@ -98,9 +106,9 @@ QPixmap DrawToolImage(int index)
     return pixmap;
 }
 
-QPixmap BookIconImage(bool open)
+QPixmap BookIconImage(bool open, qreal ratio)
 {
-    QPixmap pixmap = Blank(LumLibraryPictures::kIconWidth, LumLibraryPictures::kIconHeight);
+    QPixmap pixmap = Blank(LumLibraryPictures::kIconWidth, LumLibraryPictures::kIconHeight, ratio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x30, 0x30, 0x40), 1.0));
@@ -122,7 +130,18 @@ QPixmap BookIconImage(bool open)
 LumLibraryPictures::LumLibraryPictures()
 {
     for (int i = 0; i < kToolImageCount; ++i)
-        tools_[size_t(i)] = DrawToolImage(i);
-    book_ = BookIconImage(false);
-    openBook_ = BookIconImage(true);
+        for (qreal ratio : kToolRatios)
+            tools_[size_t(i)].addPixmap(DrawToolImage(i, ratio));
+}
+
+const QPixmap& LumLibraryPictures::BookIcon(bool selected, qreal pixelRatio) const
+{
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    auto& cache = selected ? openBooks_ : books_;
+    for (const QPixmap& p : cache)
+        if (p.devicePixelRatio() == ratio)
+            return p;
+    // A handful of screens at most: the window moves between them.
+    cache.push_back(BookIconImage(selected, ratio));
+    return cache.back();
 }

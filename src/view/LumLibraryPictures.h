@@ -2,10 +2,13 @@
 // The library window's pictures: the tool bar images and the two book
 // icons of the tree (a closed book, and an open one for the selected
 // book). They are drawn in code, pale strokes on the window's dark teal,
-// so that they need no image files.
+// so that they need no image files. Each is drawn at the device pixel
+// ratio of the screen it shows on, never scaled up from a 1x bitmap.
+#include <QIcon>
 #include <QPixmap>
 
 #include <array>
+#include <deque>
 
 class LumLibraryPictures {
 public:
@@ -27,11 +30,16 @@ public:
 
     LumLibraryPictures();
 
-    const QPixmap& Tool(int index) const { return tools_[size_t(index)]; }
-    const QPixmap& BookIcon(bool selected) const { return selected ? openBook_ : book_; }
+    // The tool image at the common desktop ratios.
+    const QIcon& Tool(int index) const { return tools_[size_t(index)]; }
+    // The book icon drawn at `pixelRatio` (kIconWidth x kIconHeight logical
+    // pixels).
+    const QPixmap& BookIcon(bool selected, qreal pixelRatio) const;
 
 private:
-    std::array<QPixmap, kToolImageCount> tools_;
-    QPixmap book_;
-    QPixmap openBook_;
+    std::array<QIcon, kToolImageCount> tools_;
+    // Drawn on first use per ratio; a deque keeps the references handed
+    // out valid.
+    mutable std::deque<QPixmap> books_;
+    mutable std::deque<QPixmap> openBooks_;
 };

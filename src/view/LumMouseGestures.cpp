@@ -16,7 +16,7 @@ void LumMouseGestures::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
     }
     if (button != Qt::LeftButton)
         return;
-    const bool hadSelection = v.SelFirst != nullptr;
+    const bool hadSelection = v.HasSelection();
     v.ClearSelection();
     pressY_ = pos.y();
     const LumAnchor anchor = v.GetAnchor();
@@ -24,9 +24,9 @@ void LumMouseGestures::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
     pressTop_ = anchor.y;
     haveMouse_ = false;
     bool repaint = hadSelection;
-    if (!v.ScreenLines.empty() && owner_.Options().TextSelection() && !owner_.AutoScrollOn()) {
+    if (!v.Cache().ScreenLines().empty() && owner_.Options().TextSelection() && !owner_.AutoScrollOn()) {
         const bool held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
-        if (v.AutoMode != LumAutoMode::Wave && !held)
+        if (v.Inputs().autoMode != LumAutoMode::Wave && !held)
             LumSelection::SelectWordAt(v, pos.x(), pos.y());
         repaint = true;
     }
@@ -56,7 +56,7 @@ void LumMouseGestures::MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers mo
         return;
     }
     LumRenderParag& v = owner_.View();
-    if (v.SelFirst == nullptr)
+    if (!v.HasSelection())
         return;
     mouse_ = pos;
     haveMouse_ = true;
@@ -67,8 +67,7 @@ void LumMouseGestures::MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers mo
 void LumMouseGestures::FollowSelection()
 {
     LumRenderParag& v = owner_.View();
-    if (selectDrag_ && haveMouse_ && v.SelFirst != nullptr
-        && LumSelection::ExtendSelectionTo(v, mouse_.x(), mouse_.y()))
+    if (selectDrag_ && haveMouse_ && v.HasSelection() && LumSelection::ExtendSelectionTo(v, mouse_.x(), mouse_.y()))
         owner_.Invalidate();
 }
 
@@ -77,10 +76,11 @@ void LumMouseGestures::Seek(int y)
     LumRenderParag& v = owner_.View();
     const int64_t start = owner_.TextStart();
     const int64_t end = owner_.TextEnd();
-    if (end <= start || v.Height <= 0)
+    const int height = v.Inputs().surface.height;
+    if (end <= start || height <= 0)
         return;
     // Dragging over the whole height runs through the whole book.
-    const int64_t perRow = (end - start) / v.Height;
+    const int64_t perRow = (end - start) / height;
     const int64_t position = std::clamp<int64_t>(int64_t(pressPos_) + perRow * (y - pressY_), start, end - 1);
     v.GoTo(uint32_t(position), pressTop_);
     owner_.Invalidate();
@@ -89,21 +89,22 @@ void LumMouseGestures::Seek(int y)
 bool LumMouseGestures::TextReachable(int d) const
 {
     const LumRenderParag& v = owner_.View();
-    const LumRenderParagObject* firstUnit = v.FirstUnit();
-    const LumRenderParagObject* lastUnit = v.LastUnit();
+    const LumRenderParagObject* firstUnit = v.Cache().FirstUnit();
+    const LumRenderParagObject* lastUnit = v.Cache().LastUnit();
+    const int height = v.Inputs().surface.height;
     if (firstUnit == nullptr)
         return false;
-    if (!v.ScreenLines.empty())
+    if (!v.Cache().ScreenLines().empty())
         return true;
     const LumRenderLineObject* first = firstUnit->FirstLine();
     const LumRenderLineObject* last = lastUnit->LastLine();
     const int top = first->Y + first->ExtraTop;
     const int bottom = last->Y + last->BoxBottom;
-    if ((top >= 0 && top < v.Height) || (bottom > 0 && bottom <= v.Height))
+    if ((top >= 0 && top < height) || (bottom > 0 && bottom <= height))
         return true;
     // Wholly below the surface it may come up; wholly above it may come
     // down; never further away.
-    return (top >= v.Height && d < 0) || (bottom <= 0 && d > 0);
+    return (top >= height && d < 0) || (bottom <= 0 && d > 0);
 }
 
 void LumMouseGestures::DragText(int y)

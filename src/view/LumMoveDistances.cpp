@@ -16,101 +16,112 @@ int Bottom(const LumRenderLineObject* x)
     return x->Y + x->BoxBottom;
 }
 
+int Height(const LumRenderParag& v)
+{
+    return v.Inputs().surface.height;
+}
+
+int EndGap(const LumRenderParag& v)
+{
+    return v.Metrics().endGap;
+}
+
 }  // namespace
 
-ReferenceLines Find(LumRenderParag& v)
+ReferenceLines Find(const LumRenderParag& v)
 {
     ReferenceLines r;
-    if (!v.ScreenLines.empty()) {
-        r.f = v.ScreenLines.front().Line;
-        r.l = v.ScreenLines.back().Line;
-        r.p = v.PrevLine(r.f);
-        r.n = v.NextLine(r.l);
-    } else if (!v.Units.empty()) {
+    const LumUnitCache& cache = v.Cache();
+    if (!cache.ScreenLines().empty()) {
+        r.f = cache.ScreenLines().front().Line;
+        r.l = cache.ScreenLines().back().Line;
+        r.p = cache.PrevLine(r.f);
+        r.n = cache.NextLine(r.l);
+    } else if (!cache.Empty()) {
         // Nothing wholly on the surface: the text lies above it, below it,
         // or a line is taller than the surface.
-        LumRenderLineObject* first = v.FirstUnit()->FirstLine();
-        LumRenderLineObject* last = v.LastUnit()->LastLine();
+        LumRenderLineObject* first = cache.FirstUnit()->FirstLine();
+        LumRenderLineObject* last = cache.LastUnit()->LastLine();
         if (last->Y + first->ExtraTop < 0)
             r.p = last;
-        if (Bottom(first) > v.Height)
+        if (Bottom(first) > Height(v))
             r.n = first;
     }
     r.c = (r.f ? 2 : 0) + (r.p ? 1 : 0) + (r.n ? 4 : 0);
     return r;
 }
 
-int PageDown(LumRenderParag& v)
+int PageDown(const LumRenderParag& v)
 {
     const ReferenceLines r = Find(v);
     switch (r.c) {
     case 2:
     case 3:
-        return v.EndGap - Bottom(r.l);
+        return EndGap(v) - Bottom(r.l);
     case 4:
     case 6:
     case 7:
-        return v.EndGap - Top(r.n);
+        return EndGap(v) - Top(r.n);
     default:
         return 0;
     }
 }
 
-int PageUp(LumRenderParag& v)
+int PageUp(const LumRenderParag& v)
 {
     const ReferenceLines r = Find(v);
     switch (r.c) {
     case 1:
     case 3:
     case 7:
-        return v.Height - Bottom(r.p);
+        return Height(v) - Bottom(r.p);
     case 2:
     case 6:
-        return v.Height - Top(r.f);
+        return Height(v) - Top(r.f);
     default:
         return 0;
     }
 }
 
-int LineDown(LumRenderParag& v)
+int LineDown(const LumRenderParag& v)
 {
     const ReferenceLines r = Find(v);
     switch (r.c) {
     case 1:
-        return v.EndGap - Bottom(r.p);
+        return EndGap(v) - Bottom(r.p);
     case 2:
-        if (LumRenderLineObject* f2 = v.NextLine(r.f))
+        if (LumRenderLineObject* f2 = v.Cache().NextLine(r.f))
             return r.f->Y - f2->Y;
-        return v.EndGap - Bottom(r.l);
+        return EndGap(v) - Bottom(r.l);
     case 3:
     case 7:
-        if (LumRenderLineObject* f2 = v.NextLine(r.f))
-            return v.EndGap - Top(f2);
-        return v.EndGap - Bottom(r.l);
+        if (LumRenderLineObject* f2 = v.Cache().NextLine(r.f))
+            return EndGap(v) - Top(f2);
+        return EndGap(v) - Bottom(r.l);
     case 4:
     case 6:
-        return v.Height - Bottom(r.n);
+        return Height(v) - Bottom(r.n);
     default:
         return 0;
     }
 }
 
-int LineUp(LumRenderParag& v)
+int LineUp(const LumRenderParag& v)
 {
     const ReferenceLines r = Find(v);
     switch (r.c) {
     case 1:
     case 3:
     case 7:
-        return v.EndGap - Top(r.p);
+        return EndGap(v) - Top(r.p);
     case 2:
-        if (LumRenderLineObject* f2 = v.NextLine(r.f))
+        if (LumRenderLineObject* f2 = v.Cache().NextLine(r.f))
             return f2->Y - r.f->Y;
-        return v.Height - r.f->Y - r.l->ExtraTop;
+        return Height(v) - r.f->Y - r.l->ExtraTop;
     case 6:
-        if (LumRenderLineObject* l2 = v.PrevLine(r.l))
-            return v.Height - Bottom(l2);
-        return v.Height - r.f->Y - r.l->ExtraTop;
+        if (LumRenderLineObject* l2 = v.Cache().PrevLine(r.l))
+            return Height(v) - Bottom(l2);
+        return Height(v) - r.f->Y - r.l->ExtraTop;
     default:
         return 0;
     }

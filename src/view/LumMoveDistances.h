@@ -20,13 +20,13 @@ struct ReferenceLines {
     int c = 0;
 };
 
-ReferenceLines Find(LumRenderParag& view);
+ReferenceLines Find(const LumRenderParag& view);
 
 // Pixels to move the text, positive moving it down; 0 when the command
 // finds no reference lines.
-int PageDown(LumRenderParag& view);
-int PageUp(LumRenderParag& view);
-int LineDown(LumRenderParag& view);
-int LineUp(LumRenderParag& view);
+int PageDown(const LumRenderParag& view);
+int PageUp(const LumRenderParag& view);
+int LineDown(const LumRenderParag& view);
+int LineUp(const LumRenderParag& view);
 
 }  // namespace LumMoveDistances

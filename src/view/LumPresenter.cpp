@@ -56,9 +56,21 @@ void LumPresenter::FitSurfaces()
         StartDirect();
 }
 
+QSize LumPresenter::SurfaceSize() const
+{
+    const LumSurfaceSize size = owner_.View().Inputs().surface;
+    return QSize(size.width, size.height);
+}
+
+void LumPresenter::OnlyFrameValid(int k)
+{
+    frameValid_.fill(false);
+    frameValid_[size_t(k)] = true;
+}
+
 void LumPresenter::InvalidateFrames()
 {
-    owner_.View().FrameValid.fill(false);
+    frameValid_.fill(false);
     backValid_ = false;
 }
 
@@ -73,15 +85,15 @@ QPoint LumPresenter::SurfaceOrigin()
     r.moveTo(x, y);
     if (r != surfaceRect_) {
         surfaceRect_ = r;
-        owner_.View().FrameValid.fill(false);
+        frameValid_.fill(false);
     }
     return r.topLeft();
 }
 
 void LumPresenter::PresentSurface(int k)
 {
-    LumRenderParag& v = owner_.View();
-    owner_.Surface().Present(ddraw_.Surface(k).Image(), surfaceRect_.topLeft(), QRect(0, 0, v.Width, v.Height));
+    const LumSurfaceSize size = owner_.View().Inputs().surface;
+    owner_.Surface().Present(ddraw_.Surface(k).Image(), surfaceRect_.topLeft(), QRect(0, 0, size.width, size.height));
     if (OnPresentSurface)
         OnPresentSurface(k, owner_.Clock().Now());
 }
@@ -98,13 +110,8 @@ void LumPresenter::DrawSurfaceRows(int k, int phase, int firstRow, int endRow)
 
 void LumPresenter::AnchorLast(int d)
 {
-    LumRenderParag& v = owner_.View();
-    if (d == 0)
-        return;
-    if (LumRenderParagObject* u = v.LastUnit()) {
-        LumRenderLineObject* l = u->LastLine();
-        v.Anchor(l, l->Y + d);
-    }
+    if (d != 0)
+        owner_.View().Shift(d, LumShiftFrom::LastLine);
 }
 
 QRect LumPresenter::Uncovered(int d, int width, int height)
@@ -121,7 +128,7 @@ void LumPresenter::PresentMove(int d, LumMoveKind kind, const QRect& rect)
         FullRepaint(d);
         return;
     }
-    if (v.AutoMode == LumAutoMode::Wave) {
+    if (v.Inputs().autoMode == LumAutoMode::Wave) {
         WaveMove(d, rect);
         return;
     }
@@ -129,7 +136,7 @@ void LumPresenter::PresentMove(int d, LumMoveKind kind, const QRect& rect)
         HardwareMove(d, rect);
         return;
     }
-    if (kind == LumMoveKind::Tick && d == -1 && v.SuperScroll >= 1) {
+    if (kind == LumMoveKind::Tick && d == -1 && v.Inputs().superScroll >= 1) {
         SuperScrollTick();
         return;
     }
@@ -147,6 +154,7 @@ void LumPresenter::HardwareMove(int d, const QRect& rect)
 {
     TLumScroll& s = owner_.Surface();
     LumRenderParag& v = owner_.View();
+    const LumSurfaceSize size = v.Inputs().surface;
     if (!s.isVisible()) {
         AnchorLast(d);
         return;
@@ -160,12 +168,12 @@ void LumPresenter::HardwareMove(int d, const QRect& rect)
         AnchorLast(d);
         strip = s.ScrollShown(d);
     }
-    strip = strip.intersected(QRect(0, 0, v.Width, v.Height));
+    strip = strip.intersected(QRect(0, 0, size.width, size.height));
     if (strip.isEmpty())
         return;
     v.DrawRows(s.BackBuffer(), 0, false, 0, 0, strip.top(), strip.bottom() + 1);
     backValid_ = false;
-    s.Present(s.BackBuffer(), QPoint(0, 0), QRect(0, strip.top(), v.Width, strip.height()));
+    s.Present(s.BackBuffer(), QPoint(0, 0), QRect(0, strip.top(), size.width, strip.height()));
 }
 
 void LumPresenter::BackBufferMove(int d, const QRect& rect)
@@ -174,52 +182,53 @@ void LumPresenter::BackBufferMove(int d, const QRect& rect)
     // back buffer is scrolled instead and shown whole.
     TLumScroll& s = owner_.Surface();
     LumRenderParag& v = owner_.View();
+    const QRect all(QPoint(0, 0), SurfaceSize());
     LumBitmap24& back = s.BackBuffer();
     AnchorLast(d);
     QRect rows = rect;
     if (!backValid_) {
-        rows = QRect(0, 0, v.Width, v.Height);
+        rows = all;
     } else if (d != 0) {
         Lum_DDraw_Surface::ScrollRows(back, d, QRect(0, 0, back.width, back.height));
-        rows = Uncovered(d, v.Width, v.Height);
+        rows = Uncovered(d, all.width(), all.height());
     }
-    rows = rows.intersected(QRect(0, 0, v.Width, v.Height));
+    rows = rows.intersected(all);
     if (!rows.isEmpty())
         v.DrawRows(back, 0, false, 0, 0, rows.top(), rows.bottom() + 1);
-    s.Present(back, QPoint(0, 0), QRect(0, 0, v.Width, v.Height));
+    s.Present(back, QPoint(0, 0), all);
     backValid_ = true;
 }
 
 void LumPresenter::DirectMove(int d, const QRect& rect)
 {
-    LumRenderParag& v = owner_.View();
     const QPoint o = SurfaceOrigin();
-    const QRect all(0, 0, v.Width, v.Height);
+    const QRect all(QPoint(0, 0), SurfaceSize());
     QRect rows;
     if (d != 0) {
         AnchorLast(d);
-        if (v.FrameValid[0]) {
+        if (frameValid_[0]) {
             ddraw_.Surface(0).ScrollSelf(d, QRect(o, all.size()));
-            rows = Uncovered(d, v.Width, v.Height);
+            rows = Uncovered(d, all.width(), all.height());
         } else {
             rows = all;
         }
     } else {
-        rows = v.FrameValid[0] ? rect.intersected(all) : all;
+        rows = frameValid_[0] ? rect.intersected(all) : all;
     }
     if (!rows.isEmpty())
         DrawSurfaceRows(0, 0, rows.top(), rows.bottom() + 1);
-    v.FrameValid = {true, false, false, false};
+    OnlyFrameValid(0);
     PresentSurface(0);
 }
 
 void LumPresenter::SuperScrollTick()
 {
-    LumRenderParag& v = owner_.View();
-    const int level = std::clamp(v.SuperScroll, 1, 3);
+    const LumLayoutInputs& in = owner_.View().Inputs();
+    const int height = in.surface.height;
+    const int level = std::clamp(in.superScroll, 1, LumLayoutConstants::kMaxSuperScroll);
     std::vector<PhaseSurface> used;
     if (level == 1)
-        used = {{0, 0}, v.A == 4 ? PhaseSurface{2, 2} : PhaseSurface{1, 1}};
+        used = {{0, 0}, in.supersampling.Factor() == 4 ? PhaseSurface{2, 2} : PhaseSurface{1, 1}};
     else if (level == 2)
         used = {{0, 0}, {1, 1}, {2, 2}};
     else
@@ -232,9 +241,9 @@ void LumPresenter::SuperScrollTick()
     }
     SurfaceOrigin();
     for (const auto& e : used) {
-        if (!v.FrameValid[size_t(e.surface)]) {
-            DrawSurfaceRows(e.surface, e.phase, 0, v.Height);
-            v.FrameValid[size_t(e.surface)] = true;
+        if (!frameValid_[size_t(e.surface)]) {
+            DrawSurfaceRows(e.surface, e.phase, 0, height);
+            frameValid_[size_t(e.surface)] = true;
         }
     }
     AnchorLast(-1);
@@ -242,10 +251,10 @@ void LumPresenter::SuperScrollTick()
     const int n = level + 1;
     const int64_t t = owner_.Timing().tickInterval;
     const int64_t t0 = owner_.TickDue();
-    const bool slow = t >= v.SuperScrollLimit;
+    const bool slow = t >= owner_.SuperScrollLimit();
     auto step = [&](const PhaseSurface& e) {
         ddraw_.Surface(e.surface).ScrollSelf(-1, area);
-        DrawSurfaceRows(e.surface, e.phase, v.Height - 1, v.Height);
+        DrawSurfaceRows(e.surface, e.phase, height - 1, height);
     };
     if (slow)
         PresentSurface(used[1].surface);
@@ -273,8 +282,8 @@ void LumPresenter::WaitUntil(int64_t deadline)
 
 void LumPresenter::WaveMove(int d, const QRect& rect)
 {
-    LumRenderParag& v = owner_.View();
-    const int h = v.Height;
+    const LumRenderParag& v = owner_.View();
+    const int h = v.Inputs().surface.height;
     if (h <= 0)
         return;
     if (std::abs(d) > h / 2) {
@@ -283,9 +292,9 @@ void LumPresenter::WaveMove(int d, const QRect& rect)
         FullRepaint(d);
         return;
     }
-    const int w1 = Mod(v.WavePos, h);
+    const int w1 = Mod(v.Wave().Pos(), h);
     AnchorLast(d);
-    const int w2 = Mod(v.WavePos, h);
+    const int w2 = Mod(v.Wave().Pos(), h);
     DrawWaveBands(w1, w2, d < 0, rect, d != 0);
 }
 
@@ -293,22 +302,22 @@ void LumPresenter::DrawWaveBands(int w1, int w2, bool up, const QRect& rect, boo
 {
     LumRenderParag& v = owner_.View();
     TLumScroll& s = owner_.Surface();
-    const int h = v.Height;
-    const QRect all(0, 0, v.Width, h);
+    const QRect all(QPoint(0, 0), SurfaceSize());
+    const int h = all.height();
     const bool direct = owner_.Options().EffectiveScrollMode() == ScrollMode::DirectX && DirectRunning();
     std::vector<QRect> bands;
     if (moved) {
-        const int start = up ? w1 - v.WaveStep : w2 - v.WaveStep;
+        const int start = (up ? w1 : w2) - v.Metrics().waveBarRows;
         const int end = up ? w2 : w1;
         int length = Mod(end - start, h);
         if (length == 0)
             length = h;
         const int first = Mod(start, h);
         if (first + length <= h) {
-            bands.push_back(QRect(0, first, v.Width, length));
+            bands.push_back(QRect(0, first, all.width(), length));
         } else {
-            bands.push_back(QRect(0, first, v.Width, h - first));
-            bands.push_back(QRect(0, 0, v.Width, first + length - h));
+            bands.push_back(QRect(0, first, all.width(), h - first));
+            bands.push_back(QRect(0, 0, all.width(), first + length - h));
         }
     } else {
         bands.push_back(rect.isEmpty() ? all : rect.intersected(all));
@@ -326,12 +335,12 @@ void LumPresenter::DrawWaveBands(int w1, int w2, bool up, const QRect& rect, boo
         return;
     }
     const QPoint o = SurfaceOrigin();
-    if (!v.FrameValid[0])
+    if (!frameValid_[0])
         bands = {all};
     for (const QRect& b : bands)
         if (!b.isEmpty())
             v.DrawWaveRows(ddraw_.Surface(0).Image(), o.x(), o.y(), b.top(), b.bottom() + 1);
-    v.FrameValid = {true, false, false, false};
+    OnlyFrameValid(0);
     PresentSurface(0);
 }
 
@@ -343,10 +352,10 @@ void LumPresenter::PaintSurface(const QRect& rect)
     InvalidateFrames();
     LumBitmap24& back = owner_.Surface().BackBuffer();
     const int first = std::max(0, rect.top());
-    const int end = std::min(v.Height, rect.bottom() + 1);
+    const int end = std::min(v.Inputs().surface.height, rect.bottom() + 1);
     if (first >= end)
         return;
-    if (v.AutoMode == LumAutoMode::Wave)
+    if (v.Inputs().autoMode == LumAutoMode::Wave)
         v.DrawWaveRows(back, 0, 0, first, end);
     else
         v.DrawRows(back, 0, true, 0, 0, first, end);

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -70,6 +71,9 @@ private:
     void DrawSurfaceRows(int k, int phase, int firstRow, int endRow);
     void WaitUntil(int64_t deadline);
     static QRect Uncovered(int d, int width, int height);
+    QSize SurfaceSize() const;
+    // Surface k now holds the frame; every other surface is out of date.
+    void OnlyFrameValid(int k);
 
     LumReadingView& owner_;
     Lum_DDraw ddraw_;
@@ -78,4 +82,7 @@ private:
     // The back buffer holds the whole current frame (used where the shown
     // pixels cannot be scrolled).
     bool backValid_ = false;
+    // Which off-screen surfaces hold the current frame (in the phase they
+    // stand for).
+    std::array<bool, Lum_DDraw::kMaxSurfaces> frameValid_{};
 };

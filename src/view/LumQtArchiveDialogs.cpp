@@ -2,6 +2,7 @@
 
 #include "settings/LumInterfaceLanguage.h"
 #include "settings/LumTextTable.h"
+#include "view/LumMessageText.h"
 #include "view/TAA_Files.h"
 #include "view/TAA_Password.h"
 
@@ -61,10 +62,10 @@ LumMemberAnswer LumQtArchiveDialogs::ChooseMembers(const std::u16string& archive
 }
 
 bool LumQtArchiveDialogs::AskPassword(const std::u16string& archive, const std::u16string& member,
-    std::u16string& password)
+    bool previousWasWrong, std::u16string& password)
 {
     QString typed;
-    if (!Password().Ask(FromU16(archive), FromU16(member), typed))
+    if (!Password().Ask(FromU16(archive), FromU16(member), previousWasWrong, typed))
         return false;
     password = typed.toStdU16String();
     return true;
@@ -73,7 +74,8 @@ bool LumQtArchiveDialogs::AskPassword(const std::u16string& archive, const std::
 bool LumQtArchiveDialogs::ConfirmNextVolume(const std::u16string& volumePath)
 {
     QMessageBox box(QMessageBox::Warning, Text(kCommon, "Warning"),
-        Text(kTextWindow, "Text04") + FromU16(volumePath), QMessageBox::NoButton, parent_.data());
+        LumMessageText::WithName(Text(kTextWindow, "Text04"), FromU16(volumePath)), QMessageBox::NoButton,
+        parent_.data());
     QPushButton* ok = box.addButton(Text(kCommon, "OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(Text(kCommon, "Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
@@ -93,7 +95,8 @@ void LumQtArchiveDialogs::ShowArchiveError(const std::u16string& message, const 
 void LumQtArchiveDialogs::ShowCrcError(const std::u16string& member)
 {
     QMessageBox box(QMessageBox::Critical, Text(kCommon, "Error"),
-        Text(kTextWindow, "Text05") + FromU16(member), QMessageBox::NoButton, parent_.data());
+        LumMessageText::WithName(Text(kTextWindow, "Text05"), FromU16(member)), QMessageBox::NoButton,
+        parent_.data());
     box.addButton(Text(kCommon, "OK"), QMessageBox::AcceptRole);
     box.exec();
 }

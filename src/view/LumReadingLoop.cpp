@@ -4,6 +4,7 @@
 #include "settings/LumOptions.h"
 #include "view/LumEventPump.h"
 #include "view/LumReadingView.h"
+#include "view/LumStateSaver.h"
 #include "view/LumTimer.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ bool LumReadingLoop::Running() const
 
 void LumReadingLoop::Pass()
 {
+    view_.StateSaver().Poll();
     LumScrollTiming& t = view_.MutableTiming();
     const LumOptions& options = view_.Options();
     const AutoMotion mode = options.EffectiveAutomatical();

@@ -7,7 +7,8 @@
 // the rest of the time prerendering words under a deadline. When there is
 // nothing to prerender it waits in the window system's event wait: with
 // automatic scrolling off until input or a timer arrives, otherwise until
-// the next step is due.
+// the next step is due. Every pass also lets the state saver write the
+// reading state when a minute has passed since it last did.
 #include <cstdint>
 
 class LumClock;

@@ -1,22 +1,23 @@
 #include "view/LumReadingView.h"
 
-#include "layout/LumLayoutOptions.h"
-#include "platform/PerfCounter.h"
 #include "adapters/LumClipboard.h"
 #include "adapters/LumClock.h"
 #include "adapters/LumProcessPriority.h"
 #include "adapters/LumScreenSaver.h"
 #include "adapters/LumSteadyClock.h"
 #include "adapters/QtFontBackend.h"
+#include "layout/LumBookmarkExcerpt.h"
+#include "layout/LumLayoutOptions.h"
+#include "platform/PerfCounter.h"
 #include "settings/LumOptions.h"
 #include "settings/LumShortcutTable.h"
-#include "view/LumBookmarkExcerpt.h"
 #include "view/LumMouseGestures.h"
 #include "view/LumMoveDistances.h"
 #include "view/LumPresenter.h"
 #include "view/LumQtEventPump.h"
 #include "view/LumReadingLoop.h"
 #include "view/LumSelection.h"
+#include "view/LumStateSaver.h"
 #include "view/LumTimer.h"
 #include "view/TLumScroll.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -31,6 +33,37 @@ namespace {
 constexpr int kSpeedMin = 1;
 constexpr int kSpeedMax = 500;
 constexpr int kSamplesPerStatistic = 5;
+
+// What a "Super Scroll" or "Anti Flicker" level needs: at least this many
+// off-screen surfaces, and one of these supersampling factors (bit f).
+struct LevelNeed {
+    int surfaces;
+    unsigned factors;
+};
+
+constexpr unsigned Factors(std::initializer_list<int> list)
+{
+    unsigned bits = 0;
+    for (int f : list)
+        bits |= 1u << f;
+    return bits;
+}
+
+constexpr unsigned kAnyFactor = Factors({1, 2, 3, 4});
+constexpr LevelNeed kSuperScrollNeeds[] = {{0, kAnyFactor}, {2, Factors({2, 4})}, {3, Factors({3})}, {4, Factors({4})}};
+constexpr LevelNeed kAntiFlickerNeeds[] = {{0, kAnyFactor}, {2, Factors({2, 3, 4})}, {2, Factors({2, 3, 4})},
+    {2, Factors({3, 4})}, {2, Factors({4})}};
+
+// Neither level can be chosen in wave motion; each level needs its
+// surfaces and factor.
+template <size_t N>
+bool LevelAllowed(const LevelNeed (&needs)[N], int level, int surfaces, const LumLayoutInputs& in)
+{
+    if (in.autoMode == LumAutoMode::Wave || level < 0 || level >= int(N))
+        return false;
+    const LevelNeed& need = needs[level];
+    return surfaces >= need.surfaces && (need.factors & (1u << in.supersampling.Factor())) != 0;
+}
 
 }  // namespace
 
@@ -49,10 +82,11 @@ LumReadingView::LumReadingView(LumOptions& options, const LumShortcutTable& shor
     }
     pump_ = pump;
     fonts_ = std::make_unique<QtFontBackend>();
-    view_.Fonts = fonts_.get();
+    view_.SetFontFactory(fonts_.get());
     presenter_ = std::make_unique<LumPresenter>(*this);
     mouse_ = std::make_unique<LumMouseGestures>(*this);
     loop_ = std::make_unique<LumReadingLoop>(*this, *clock_, *pump_);
+    stateSaver_ = std::make_unique<LumStateSaver>(*this);
     statsTimer_ = std::make_unique<LumTimer>([this] { StatisticsBeat(); }, *clock_);
     screenSaver_ = std::make_unique<LumScreenSaver>();
     priority_ = std::make_unique<LumProcessPriority>();
@@ -62,11 +96,15 @@ LumReadingView::LumReadingView(LumOptions& options, const LumShortcutTable& shor
     speedMeter_.SetFrequency(timing_.freq);
     speedMeter_.Reset(clock_->Now());
 
-    view_.OnGaugeRepaint = [this] { AnchorMoved(); };
-    view_.OnSpeedMeterReset = [this] { speedMeter_.Reset(clock_->Now()); };
-    const QSize size = surface_.DeviceSize();
-    view_.Width = size.width();
-    view_.Height = size.height();
+    view_.SetHooks(LumLayoutHooks{[this] { AnchorMoved(); },
+        [this] {
+            speedMeter_.Reset(clock_->Now());
+            presenter_->InvalidateFrames();
+        }});
+    LumLayoutInputs inputs = view_.Inputs();
+    inputs.surface = DeviceSurfaceSize();
+    inputs.screen = ScreenScale();
+    view_.Configure(inputs);
 
     surface_.OnPaint = [this](const QRect& r) { PaintSurface(r); };
     surface_.OnKeyDown = [this](uint16_t key, ShiftState shift) { HandleSurfaceKey(key, shift); };
@@ -110,6 +148,7 @@ LumBookOpenResult LumReadingView::OpenBook(const std::u16string& path,
     const LumBookOpenResult result =
         view_.OpenBook(path, int32_t(options_.Formatting()), options_.Proportional(), apply, progress);
     speedMeter_.Reset(clock_->Now());
+    stateSaver_->BookOpened();
     Invalidate();
     return result;
 }
@@ -122,6 +161,7 @@ void LumReadingView::SaveBookState()
 void LumReadingView::CloseBook()
 {
     view_.CloseBook(int32_t(options_.Formatting()), options_.Proportional());
+    stateSaver_->BookOpened();
     Invalidate();
 }
 
@@ -146,12 +186,14 @@ void LumReadingView::OptionsChanged()
 {
     const int64_t freq = timing_.freq;
     if (options_.SpeedConstant())
-        timing_.tickInterval = LumScrollMath::ConstantInterval(freq, options_.Lps());
+        timing_.tickInterval = LumScrollMath::ConstantInterval(freq, options_.Lps(), view_.Inputs().screen.Ratio());
     else
         ComputeVariableInterval();
-    view_.SuperScrollLimit = freq / std::max(1, options_.SuperScrollThreshold());
+    superScrollLimit_ = freq / std::max(1, options_.SuperScrollThreshold());
     const bool running = options_.AutoScrollRunning();
-    view_.AutoScrollRunning = running;
+    LumLayoutInputs inputs = view_.Inputs();
+    inputs.autoScrollRunning = running;
+    view_.Configure(inputs);
     if (running) {
         manual_.valid = false;
         screenSaver_->Inhibit();
@@ -165,41 +207,12 @@ void LumReadingView::OptionsChanged()
 
 bool LumReadingView::SuperScrollLevelEnabled(int level) const
 {
-    if (view_.AutoMode == LumAutoMode::Wave)
-        return false;
-    const int s = presenter_->SurfaceCount();
-    const int a = view_.A;
-    switch (level) {
-    case 1:
-        return s >= 2 && (a == 2 || a == 4);
-    case 2:
-        return s >= 3 && a == 3;
-    case 3:
-        return s >= 4 && a == 4;
-    default:
-        return level == 0;
-    }
+    return LevelAllowed(kSuperScrollNeeds, level, presenter_->SurfaceCount(), view_.Inputs());
 }
 
 bool LumReadingView::AntiFlickerLevelEnabled(int level) const
 {
-    if (view_.AutoMode == LumAutoMode::Wave)
-        return false;
-    const int s = presenter_->SurfaceCount();
-    const int a = view_.A;
-    switch (level) {
-    case 0:
-        return true;
-    case 1:
-    case 2:
-        return s >= 2 && a >= 2;
-    case 3:
-        return s >= 2 && a >= 3;
-    case 4:
-        return s >= 2 && a == 4;
-    default:
-        return false;
-    }
+    return LevelAllowed(kAntiFlickerNeeds, level, presenter_->SurfaceCount(), view_.Inputs());
 }
 
 bool LumReadingView::DirectXRunning() const
@@ -207,19 +220,41 @@ bool LumReadingView::DirectXRunning() const
     return presenter_->DirectRunning();
 }
 
-bool LumReadingView::ApplyLevelRules()
+LumSurfaceSize LumReadingView::DeviceSurfaceSize() const
+{
+    const QSize size = surface_.DeviceSize();
+    return LumSurfaceSize{size.width(), size.height()};
+}
+
+LumScreenScale LumReadingView::ScreenScale() const
+{
+    return LumScreenScale(double(surface_.PixelRatio()), surface_.logicalDpiY());
+}
+
+LumLayoutInputs LumReadingView::InputsFromOptions() const
+{
+    LumLayoutInputs inputs = view_.Inputs();
+    inputs.screen = ScreenScale();
+    LumLayoutOptions::Copy(options_, inputs);
+    inputs.directXActive = presenter_->DirectRunning();
+    inputs.surface = DeviceSurfaceSize();
+    return inputs;
+}
+
+bool LumReadingView::ApplyLevelRules(const LumLayoutInputs& wanted)
 {
     // A chosen level that can no longer be shown falls back to
     // "Disabled"; the setter's layout event then applies everything again.
     const int superScroll = options_.EffectiveSuperScroll();
     const int antiFlicker = options_.EffectiveAntiFlicker();
+    const int surfaces = presenter_->SurfaceCount();
     bool changed = false;
-    if (superScroll != 0 && !SuperScrollLevelEnabled(superScroll)) {
+    if (superScroll != 0 && !LevelAllowed(kSuperScrollNeeds, superScroll, surfaces, wanted)) {
         options_.BeginUpdate();
         options_.SetSuperScroll(0);
         changed = true;
     }
-    if (antiFlicker != 0 && !AntiFlickerLevelEnabled(antiFlicker)) {
+    if (antiFlicker != 0 && !LevelAllowed(kAntiFlickerNeeds, antiFlicker, surfaces, wanted)) {
         if (!changed)
             options_.BeginUpdate();
         options_.SetAntiFlicker(0);
@@ -238,16 +273,11 @@ void LumReadingView::ApplyViewOptions()
     } else if (presenter_->DirectRunning()) {
         presenter_->StopDirect();
     }
-    view_.DirectXActive = presenter_->DirectRunning();
-    LumLayoutOptions::Copy(options_, view_);
-    if (ApplyLevelRules())
+    if (ApplyLevelRules(InputsFromOptions()))
         return;
     SuspendAutoScroll([this] {
-        const QSize size = surface_.DeviceSize();
-        view_.Width = size.width();
-        view_.Height = size.height();
         presenter_->FitSurfaces();
-        view_.ApplyMetrics();
+        view_.Configure(InputsFromOptions());
         Invalidate();
     });
 }
@@ -265,7 +295,7 @@ void LumReadingView::SuspendAutoScroll(const std::function<void()>& rebuild)
 void LumReadingView::ViewReset(bool clearSelection)
 {
     speedMeter_.Reset(clock_->Now());
-    if (clearSelection && view_.SelFirst != nullptr) {
+    if (clearSelection && view_.HasSelection()) {
         view_.ClearSelection();
         Invalidate();
     }
@@ -274,11 +304,16 @@ void LumReadingView::ViewReset(bool clearSelection)
 void LumReadingView::SurfaceResized()
 {
     SuspendAutoScroll([this] {
-        const QSize size = surface_.DeviceSize();
-        view_.Width = size.width();
-        view_.Height = size.height();
         presenter_->FitSurfaces();
-        view_.ApplyMetrics();
+        // A move to a screen of another density comes here too: the text is
+        // measured and laid out again for the new ratio.
+        LumLayoutInputs inputs = view_.Inputs();
+        inputs.surface = DeviceSurfaceSize();
+        if (inputs.screen != ScreenScale()) {
+            inputs.screen = ScreenScale();
+            LumLayoutOptions::Copy(options_, inputs);
+        }
+        view_.Configure(inputs);
         Invalidate();
     });
 }
@@ -325,10 +360,7 @@ void LumReadingView::AnchorMoved()
 
 void LumReadingView::AnchorFirst(int d)
 {
-    if (LumRenderParagObject* u = view_.FirstUnit()) {
-        LumRenderLineObject* l = u->FirstLine();
-        view_.Anchor(l, l->Y + d);
-    }
+    view_.Shift(d, LumShiftFrom::FirstLine);
 }
 
 void LumReadingView::MoveText(int d, double seconds)
@@ -346,12 +378,16 @@ void LumReadingView::MoveText(int d, double seconds)
 
 void LumReadingView::MoveAnimated(int d, double seconds)
 {
-    const bool crop = view_.Crop;
+    const LumLayoutInputs& in = view_.Inputs();
+    const bool crop = in.crop;
     if (crop) {
         // The band the text enters through is drawn without cropping, so
         // the partly visible line there scrolls in whole.
-        const int band = std::clamp(view_.EndGap + 2 * view_.LineIntervalAdj + view_.LineBox, 0, view_.Height);
-        const QRect rect = d > 0 ? QRect(0, 0, view_.Width, band) : QRect(0, view_.Height - band, view_.Width, band);
+        const LumLayoutMetrics& m = view_.Metrics();
+        const int width = in.surface.width;
+        const int height = in.surface.height;
+        const int band = std::clamp(m.endGap + 2 * m.lineIntervalAdj + m.lineBox, 0, height);
+        const QRect rect = d > 0 ? QRect(0, 0, width, band) : QRect(0, height - band, width, band);
         presenter_->PresentMove(0, LumMoveKind::Step, rect);
     }
     const int64_t total = std::abs(int64_t(d));
@@ -409,8 +445,8 @@ void LumReadingView::WheelDown(int n)
     // The steps are found on the layout moved step by step, then the text
     // goes back and the whole distance is animated in one go. The trial
     // moves do not move the wave.
-    const bool placing = view_.PlacingEnabled;
-    view_.PlacingEnabled = false;
+    const bool placing = view_.WaveAdjustment();
+    view_.SetWaveAdjustment(false);
     int sum = 0;
     for (int i = 0; i < n; ++i) {
         const int d = LumMoveDistances::LineDown(view_);
@@ -418,35 +454,31 @@ void LumReadingView::WheelDown(int n)
         sum += d;
     }
     AnchorFirst(-sum);
-    view_.PlacingEnabled = placing;
+    view_.SetWaveAdjustment(placing);
     MoveText(sum, kLineSeconds);
 }
 
 void LumReadingView::WheelUp(int n)
 {
-    const bool placing = view_.PlacingEnabled;
+    const bool placing = view_.WaveAdjustment();
     int sum = 0;
     for (int i = 0; i < n; ++i) {
         pump_->ProcessPending();
-        view_.PlacingEnabled = false;
+        view_.SetWaveAdjustment(false);
         const int d = LumMoveDistances::LineUp(view_);
         AnchorFirst(d);
         sum += d;
-        view_.PlacingEnabled = placing;
+        view_.SetWaveAdjustment(placing);
     }
-    view_.PlacingEnabled = false;
+    view_.SetWaveAdjustment(false);
     AnchorFirst(-sum);
-    view_.PlacingEnabled = placing;
+    view_.SetWaveAdjustment(placing);
     MoveText(sum, kLineSeconds);
 }
 
 void LumReadingView::ShowAt(uint32_t position, int y)
 {
-    // A jump: the wave starts afresh at the new place.
-    view_.GoTo(position, y);
-    view_.WavePos = view_.WaveGap = 0;
-    if (LumRenderParagObject* u = view_.FirstUnit())
-        view_.Anchor(u->FirstLine(), u->FirstLine()->Y);
+    view_.JumpTo(position, y);
     Invalidate();
 }
 
@@ -455,9 +487,9 @@ void LumReadingView::GoHome()
     if (!BookShown())
         return;
     AddBookmarkHere();
-    const int y = view_.Height / 4;
+    const int y = view_.Inputs().surface.height / 4;
     view_.GoTo(TextStart(), y);
-    view_.WavePos = view_.WaveGap = 0;
+    view_.ResetWave();
     view_.GoTo(TextStart(), y);
     Invalidate();
 }
@@ -468,12 +500,12 @@ void LumReadingView::GoEnd()
         return;
     AddBookmarkHere();
     const uint32_t last = TextEnd() - 1;
-    view_.GoTo(last, view_.EndGap);
-    const LumRenderParagObject* u = view_.LastUnit();
+    view_.GoTo(last, view_.Metrics().endGap);
+    const LumRenderParagObject* u = view_.Cache().LastUnit();
     const int a = u != nullptr ? u->LastLine()->Y + u->LastLine()->BoxBottom : 0;
-    const int y = 3 * view_.Height / 4 - a;
+    const int y = 3 * view_.Inputs().surface.height / 4 - a;
     view_.GoTo(last, y);
-    view_.WavePos = view_.WaveGap = 0;
+    view_.ResetWave();
     view_.GoTo(last, y);
     Invalidate();
 }
@@ -492,21 +524,23 @@ int LumReadingView::PositionPermille() const
 {
     if (!BookShown())
         return -1;
-    if (!view_.ScreenLines.empty()) {
+    const auto& screen = view_.Cache().ScreenLines();
+    if (!screen.empty()) {
         const double start = TextStart();
         const double span = double(TextEnd()) - start;
-        const double at = double(view_.ScreenLines.front().Line->TextStart) - start;
+        const double at = double(screen.front().Line->TextStart) - start;
         return span > 0 ? int(std::floor(1000.0 * at / span + 0.5)) : 0;
     }
-    const LumRenderParagObject* u = view_.FirstUnit();
+    const LumRenderParagObject* u = view_.Cache().FirstUnit();
     return u != nullptr && u->FirstLine()->Y < 1 ? 1000 : 0;
 }
 
 uint32_t LumReadingView::ReadingPosition() const
 {
-    if (!view_.ScreenLines.empty())
-        return view_.ScreenLines.front().Line->TextStart;
-    const LumRenderParagObject* u = view_.FirstUnit();
+    const auto& screen = view_.Cache().ScreenLines();
+    if (!screen.empty())
+        return screen.front().Line->TextStart;
+    const LumRenderParagObject* u = view_.Cache().FirstUnit();
     return u != nullptr && u->FirstLine()->Y < 1 ? TextEnd() : TextStart();
 }
 
@@ -545,6 +579,10 @@ void LumReadingView::HandleSurfaceKey(uint16_t key, ShiftState shift)
         break;
     case SurfaceCommand::NextBookmark: NextBookmark(); break;
     case SurfaceCommand::PreviousBookmark: PreviousBookmark(); break;
+    case SurfaceCommand::ShowContents:
+        if (OnShowContents)
+            OnShowContents();
+        break;
     case SurfaceCommand::None: break;
     }
 }
@@ -553,9 +591,10 @@ void LumReadingView::HandleSurfaceKey(uint16_t key, ShiftState shift)
 
 uint32_t LumReadingView::CurrentOffset() const
 {
-    if (!view_.ScreenLines.empty())
-        return view_.ScreenLines.front().Line->TextStart;
-    if (!view_.Units.empty())
+    const auto& screen = view_.Cache().ScreenLines();
+    if (!screen.empty())
+        return screen.front().Line->TextStart;
+    if (!view_.Cache().Empty())
         return TextEnd() - 1;
     return TextStart();
 }
@@ -565,7 +604,7 @@ void LumReadingView::AddBookmarkHere()
     const uint32_t p = CurrentOffset();
     if (p == 0 || view_.Text() == nullptr)
         return;
-    view_.Book.Bookmarks().AddBookmark(int32_t(p), LumBookmarkExcerpt::Read(*view_.Text(), p, TextEnd()));
+    view_.Book().Bookmarks().AddBookmark(int32_t(p), LumBookmarkExcerpt::Read(*view_.Text(), p, TextEnd()));
 }
 
 void LumReadingView::JumpToBookmark(int32_t offset)
@@ -575,35 +614,44 @@ void LumReadingView::JumpToBookmark(int32_t offset)
     ShowAt(uint32_t(std::max(0, offset)), 0);
 }
 
+void LumReadingView::ShowFound(uint32_t position)
+{
+    if (!BookShown())
+        return;
+    ShowAt(position, view_.Metrics().endGap);
+}
+
+bool LumReadingView::HasScreenLines() const
+{
+    return !view_.Cache().ScreenLines().empty();
+}
+
 void LumReadingView::NextBookmark()
 {
-    const int64_t c = CurrentOffset();
-    if (c <= 0)
-        return;
-    std::vector<int32_t> offsets;
-    for (const auto& b : view_.Book.Bookmarks().Items())
-        offsets.push_back(b.offset);
-    for (int32_t offset : offsets) {
-        if (offset <= c)
-            continue;
-        JumpToBookmark(offset);
-        if (CurrentOffset() != c)
-            return;
-    }
+    StepToBookmark(true);
 }
 
 void LumReadingView::PreviousBookmark()
 {
+    StepToBookmark(false);
+}
+
+void LumReadingView::StepToBookmark(bool forward)
+{
     const int64_t c = CurrentOffset();
     if (c <= 0)
         return;
+    // The jumps change the list's owner's state, so the offsets are taken
+    // first; a bookmark that shows the same first line is passed over.
     std::vector<int32_t> offsets;
-    for (const auto& b : view_.Book.Bookmarks().Items())
+    for (const auto& b : view_.Book().Bookmarks().Items())
         offsets.push_back(b.offset);
-    for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
-        if (*it >= c)
+    if (!forward)
+        std::reverse(offsets.begin(), offsets.end());
+    for (int32_t offset : offsets) {
+        if (forward ? offset <= c : offset >= c)
             continue;
-        JumpToBookmark(*it);
+        JumpToBookmark(offset);
         if (CurrentOffset() != c)
             return;
     }
@@ -668,7 +716,7 @@ void LumReadingView::FlipPriority()
 int64_t LumReadingView::ScreenCharacters() const
 {
     int64_t chars = 0;
-    for (const auto& node : view_.ScreenLines) {
+    for (const auto& node : view_.Cache().ScreenLines()) {
         for (const auto& w : node.Line->Words)
             chars += int64_t(w.Text.size());
         chars += 2;
@@ -678,25 +726,26 @@ int64_t LumReadingView::ScreenCharacters() const
 
 int LumReadingView::AdvanceOfA()
 {
-    LumFont* font = view_.Font();
+    LumFont* font = view_.Measure().Font();
     return font != nullptr ? font->CharWidth(u'A') : 0;
 }
 
 int64_t LumReadingView::FallbackChars()
 {
-    return LumScrollMath::FallbackChars(view_.Width, AdvanceOfA());
+    return LumScrollMath::FallbackChars(view_.Inputs().surface.width, AdvanceOfA());
 }
 
 void LumReadingView::ComputeVariableInterval()
 {
     int64_t rows = 0;
-    if (!view_.ScreenLines.empty()) {
-        const LumRenderLineObject* first = view_.ScreenLines.front().Line;
-        const LumRenderLineObject* last = view_.ScreenLines.back().Line;
+    const auto& screen = view_.Cache().ScreenLines();
+    if (!screen.empty()) {
+        const LumRenderLineObject* first = screen.front().Line;
+        const LumRenderLineObject* last = screen.back().Line;
         rows = int64_t(last->Y) + last->Pitch - first->Y;
     }
     timing_.tickInterval = LumScrollMath::VariableInterval(timing_.freq, options_.Cps(), ScreenCharacters(), rows,
-        FallbackChars(), view_.FontMetrics().height);
+        FallbackChars(), view_.Measure().FontMetrics().height);
 }
 
 void LumReadingView::MeasureManualSpeed()
@@ -707,7 +756,9 @@ void LumReadingView::MeasureManualSpeed()
     int64_t chars = ScreenCharacters();
     if (chars == 0)
         chars = FallbackChars();
-    const int64_t lps = int64_t(std::floor(view_.Height / t + 0.5));
+    // LPS counts logical rows.
+    const double rows = view_.Inputs().surface.height / view_.Inputs().screen.Ratio();
+    const int64_t lps = int64_t(std::floor(rows / t + 0.5));
     const int64_t cps = int64_t(std::floor(double(chars) / t + 0.5));
     if (lps >= kSpeedMin && lps <= kSpeedMax && cps >= kSpeedMin && cps <= kSpeedMax)
         manual_ = LumManualSpeed{int(lps), int(cps), true};
@@ -747,15 +798,18 @@ void LumReadingView::PageStep(bool turn)
         if (chars == 0)
             chars = FallbackChars();
     }
-    timing_.pageTime =
-        LumScrollMath::PageTime(options_.SpeedConstant(), view_.Height, options_.Lps(), options_.Cps(), chars);
+    timing_.pageTime = LumScrollMath::PageTime(options_.SpeedConstant(), view_.Inputs().surface.height, options_.Lps(),
+        options_.Cps(), chars, view_.Inputs().screen.Ratio());
 }
 
 void LumReadingView::StatisticsBeat()
 {
     if (++timing_.beats < kSamplesPerStatistic)
         return;
-    timing_.stepsPerHalfSecond = timing_.steps;
+    // Steps are device rows; the gauge shows the rate in logical rows, as
+    // LPS is set.
+    const double ratio = view_.Inputs().screen.Ratio();
+    timing_.stepsPerHalfSecond = ratio == 1.0 ? timing_.steps : int64_t(std::llround(double(timing_.steps) / ratio));
     timing_.latePerHalfSecond = timing_.lateTicks;
     timing_.steps = timing_.lateTicks = 0;
     timing_.beats = 0;

@@ -43,6 +43,7 @@ class LumProcessPriority;
 class LumProgressSink;
 class LumReadingLoop;
 class LumScreenSaver;
+class LumStateSaver;
 class LumShortcutTable;
 class LumTimer;
 class QtFontBackend;
@@ -86,6 +87,8 @@ public:
     // Ctrl+F and F3 on the reading surface: the find window's commands.
     std::function<void()> OnStartSearch;
     std::function<void()> OnFindNext;
+    // The contents key on the reading surface.
+    std::function<void()> OnShowContents;
 
     // ---- The book ----
     // Closes the book shown (saving its state), opens `path` and lays it out
@@ -156,6 +159,11 @@ public:
     void NextBookmark();
     void PreviousBookmark();
     void JumpToBookmark(int32_t offset);
+    // A search match: the line holding `position` goes to the top, EndGap
+    // below the edge.
+    void ShowFound(uint32_t position);
+    // Lines of the book lie wholly on the surface.
+    bool HasScreenLines() const;
 
     // ---- Automatic scrolling ----
     void ToggleAutoScroll();
@@ -174,6 +182,9 @@ public:
     // The statistics beat (ten a second while auto scroll runs).
     void StatisticsBeat();
     const LumScrollTiming& Timing() const { return timing_; }
+    // The tick interval (performance-counter counts) from which on "Super
+    // Scroll" shows each phase before the step instead of after it.
+    int64_t SuperScrollLimit() const { return superScrollLimit_; }
     LumScrollTiming& MutableTiming() { return timing_; }
     // One prerender step that stops at the clock time `deadline`; true when
     // nothing is left to prerender.
@@ -193,15 +204,24 @@ public:
     void RunMainLoop();
     void EndMainLoop();
     LumReadingLoop& Loop() { return *loop_; }
+    // Saves the reading state while the book is read (see LumStateSaver).
+    LumStateSaver& StateSaver() { return *stateSaver_; }
 
 private:
     void AnchorMoved();
+    // The nearest bookmark after (or before) the first screen line.
+    void StepToBookmark(bool forward);
     void MeasureManualSpeed();
     void AnchorFirst(int d);
     void ShowAt(uint32_t position, int y);
     void MoveAnimated(int d, double seconds);
     void SuspendAutoScroll(const std::function<void()>& rebuild);
-    bool ApplyLevelRules();
+    bool ApplyLevelRules(const LumLayoutInputs& wanted);
+    // The layout's inputs as the options and the surface give them now.
+    LumLayoutInputs InputsFromOptions() const;
+    LumSurfaceSize DeviceSurfaceSize() const;
+    // The surface's screen: its pixel ratio and logical dpi.
+    LumScreenScale ScreenScale() const;
     int AdvanceOfA();
     int64_t FallbackChars();
 
@@ -217,6 +237,7 @@ private:
     std::unique_ptr<LumPresenter> presenter_;
     std::unique_ptr<LumMouseGestures> mouse_;
     std::unique_ptr<LumReadingLoop> loop_;
+    std::unique_ptr<LumStateSaver> stateSaver_;
     std::unique_ptr<LumTimer> statsTimer_;
     std::unique_ptr<LumScreenSaver> screenSaver_;
     std::unique_ptr<LumProcessPriority> priority_;
@@ -226,5 +247,6 @@ private:
     bool measureArmed_ = false;
     bool inPageDown_ = false;
     int64_t tickDue_ = 0;
+    int64_t superScrollLimit_ = 0;
     TextFormatting savedFormatting_ = TextFormatting::FullHyphen;
 };

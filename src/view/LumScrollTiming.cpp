@@ -17,6 +17,15 @@ int64_t ConstantInterval(int64_t freq, int lps)
     return std::max<int64_t>(1, freq / lps);
 }
 
+int64_t ConstantInterval(int64_t freq, int lps, double ratio)
+{
+    if (!(ratio > 0) || ratio == 1.0)
+        return ConstantInterval(freq, lps);
+    if (lps < 1)
+        return std::max<int64_t>(1, freq);
+    return std::max<int64_t>(1, int64_t(double(freq) / (double(lps) * ratio)));
+}
+
 int64_t VariableInterval(int64_t freq, int cps, int64_t chars, int64_t rows, int64_t fallbackChars,
     int64_t fallbackRows)
 {
@@ -42,10 +51,12 @@ int64_t FallbackChars(int width, int advanceOfA)
     return perLine <= 3 ? 1 : perLine / 2;
 }
 
-double PageTime(bool constant, int height, int lps, int cps, int64_t chars)
+double PageTime(bool constant, int height, int lps, int cps, int64_t chars, double ratio)
 {
-    if (constant)
-        return lps > 0 ? double(height) / double(lps) : 0.0;
+    if (constant) {
+        const double logical = ratio > 0 ? double(height) / ratio : double(height);
+        return lps > 0 ? logical / double(lps) : 0.0;
+    }
     if (cps <= 0)
         return 0.0;
     const int64_t c = std::max<int64_t>(chars, cps / 2);

@@ -25,6 +25,10 @@ namespace LumScrollMath {
 
 // Counts per step at a constant rate: freq div lps, at least 1.
 int64_t ConstantInterval(int64_t freq, int lps);
+// The same on a screen of `ratio` device pixels per logical pixel: LPS
+// counts logical rows, a step moves one device row, so a step comes
+// ratio times as often and the text covers the same physical distance.
+int64_t ConstantInterval(int64_t freq, int lps, double ratio);
 
 // Counts per step at a character rate. `chars` is the number of characters
 // on the screen lines (their words' lengths plus 2 per line), `rows` the
@@ -38,8 +42,9 @@ int64_t VariableInterval(int64_t freq, int cps, int64_t chars, int64_t rows, int
 int64_t FallbackChars(int width, int advanceOfA);
 
 // Seconds per page in "Page Down" motion: height / lps at a constant rate,
-// else max(chars, cps div 2) / cps.
-double PageTime(bool constant, int height, int lps, int cps, int64_t chars);
+// else max(chars, cps div 2) / cps. The height is in device rows, LPS in
+// logical rows: `ratio` device rows make one logical row.
+double PageTime(bool constant, int height, int lps, int cps, int64_t chars, double ratio = 1.0);
 
 // The step-time rule of a due tick: returns the new lastTick for a tick
 // taken at `now` (lastTick + interval when fewer than 8 intervals have

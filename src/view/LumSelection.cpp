@@ -11,17 +11,17 @@ namespace {
 constexpr char16_t kLineBreak[] = u"\r\n";
 
 // The first part of a split word and its glued rest belong together.
-LumRenderWordObject* WithFirstPart(LumRenderParag& view, LumRenderWordObject* w)
+const LumRenderWordObject* WithFirstPart(const LumUnitCache& cache, const LumRenderWordObject* w)
 {
     if (w->Glued)
-        if (LumRenderWordObject* before = view.PrevWordInText(w))
+        if (const LumRenderWordObject* before = cache.PrevWordInText(w))
             return before;
     return w;
 }
 
-LumRenderWordObject* WithGluedRest(LumRenderParag& view, LumRenderWordObject* w)
+const LumRenderWordObject* WithGluedRest(const LumUnitCache& cache, const LumRenderWordObject* w)
 {
-    LumRenderWordObject* next = view.NextWordInText(w);
+    const LumRenderWordObject* next = cache.NextWordInText(w);
     return next != nullptr && next->Glued ? next : w;
 }
 
@@ -37,10 +37,10 @@ bool IsParagraphStart(const LumRenderWordObject* w)
 }
 
 // Lines without words strictly between the lines of a and b.
-int EmptyLinesBetween(LumRenderParag& view, LumRenderWordObject* a, LumRenderWordObject* b)
+int EmptyLinesBetween(const LumUnitCache& cache, const LumRenderWordObject* a, const LumRenderWordObject* b)
 {
     int count = 0;
-    for (LumRenderLineObject* l = view.NextLine(a->Line); l != nullptr && l != b->Line; l = view.NextLine(l))
+    for (const LumRenderLineObject* l = cache.NextLine(a->Line); l != nullptr && l != b->Line; l = cache.NextLine(l))
         if (l->Words.empty())
             ++count;
     return count;
@@ -62,17 +62,17 @@ LumRenderWordObject* LastWordAtOrBefore(LumRenderLineObject* line, int xA)
 
 bool SelectWordAt(LumRenderParag& view, int x, int y)
 {
-    for (const auto& node : view.ScreenLines) {
+    const LumUnitCache& cache = view.Cache();
+    for (const auto& node : cache.ScreenLines()) {
         LumRenderLineObject* l = node.Line;
         if (l->Y + l->ExtraTop > y)
             return false;
         if (!HoldsRow(l, y))
             continue;
-        LumRenderWordObject* w = LastWordAtOrBefore(l, x * view.A);
+        const LumRenderWordObject* w = LastWordAtOrBefore(l, x * view.Inputs().supersampling.Factor());
         if (w == nullptr)
             return false;
-        view.SelFirst = WithFirstPart(view, w);
-        view.SelLast = WithGluedRest(view, w);
+        view.Select(WithFirstPart(cache, w), WithGluedRest(cache, w));
         return true;
     }
     return false;
@@ -80,43 +80,49 @@ bool SelectWordAt(LumRenderParag& view, int x, int y)
 
 bool ExtendSelectionTo(LumRenderParag& view, int x, int y)
 {
-    if (view.SelFirst == nullptr)
+    const LumUnitCache& cache = view.Cache();
+    const LumRenderWordObject* first = cache.SelectionFirst();
+    if (first == nullptr)
         return false;
-    for (auto it = view.ScreenLines.rbegin(); it != view.ScreenLines.rend(); ++it) {
+    const auto& screen = cache.ScreenLines();
+    for (auto it = screen.rbegin(); it != screen.rend(); ++it) {
         LumRenderLineObject* l = it->Line;
         if (y >= l->Y + l->BoxBottom)
             return false;
         if (!HoldsRow(l, y))
             continue;
-        LumRenderWordObject* w = LastWordAtOrBefore(l, x * view.A);
+        const LumRenderWordObject* w = LastWordAtOrBefore(l, x * view.Inputs().supersampling.Factor());
         if (w == nullptr)
             w = l->FirstWord();
         if (w == nullptr)
             return false;
-        w = WithGluedRest(view, w);
+        w = WithGluedRest(cache, w);
         // Back before the start the selection shrinks to its first word,
         // which keeps its glued rest: a split word is never cut apart.
-        if (LumRenderParag::WordBefore(w, view.SelFirst))
-            w = WithGluedRest(view, view.SelFirst);
-        view.SelLast = w;
+        if (LumUnitCache::WordBefore(w, first))
+            w = WithGluedRest(cache, first);
+        view.Select(first, w);
         return true;
     }
     return false;
 }
 
-std::u16string SelectionText(LumRenderParag& view)
+std::u16string SelectionText(const LumRenderParag& view)
 {
     std::u16string text;
-    if (view.SelFirst == nullptr || view.SelLast == nullptr)
+    const LumUnitCache& cache = view.Cache();
+    const LumRenderWordObject* first = cache.SelectionFirst();
+    const LumRenderWordObject* last = cache.SelectionLast();
+    if (first == nullptr || last == nullptr)
         return text;
-    LumRenderWordObject* previous = nullptr;
-    for (LumRenderWordObject* w = view.SelFirst; w != nullptr; w = view.NextWordInText(w)) {
+    const LumRenderWordObject* previous = nullptr;
+    for (const LumRenderWordObject* w = first; w != nullptr; w = cache.NextWordInText(w)) {
         if (previous != nullptr) {
-            for (int i = EmptyLinesBetween(view, previous, w); i > 0; --i)
+            for (int i = EmptyLinesBetween(cache, previous, w); i > 0; --i)
                 text += kLineBreak;
             if (IsParagraphStart(w))
                 text += kLineBreak;
-            if (view.Proportional) {
+            if (view.Inputs().proportional) {
                 if (!w->Glued)
                     text += u' ';
             } else {
@@ -125,7 +131,7 @@ std::u16string SelectionText(LumRenderParag& view)
         }
         text += w->Text;
         previous = w;
-        if (w == view.SelLast)
+        if (w == last)
             break;
     }
     return text;

@@ -29,6 +29,6 @@ bool ExtendSelectionTo(LumRenderParag& view, int x, int y);
 // space (none before a glued rest), with the fixed-width font by the
 // spaces the source had; each line without words in between adds a line
 // break.
-std::u16string SelectionText(LumRenderParag& view);
+std::u16string SelectionText(const LumRenderParag& view);
 
 }  // namespace LumSelection

@@ -2,6 +2,7 @@
 
 #include "books/LumBrowseFileObject.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 #include "view/TLumBookView.h"
 
 #include <QComboBox>
@@ -167,8 +168,8 @@ void TAA_BookProp::PrepareFor(const LumBrowseFileObject& entry, const std::vecto
 bool TAA_BookProp::Ask(const LumBrowseFileObject& entry, const std::vector<std::u16string>& authors,
     std::u16string& author, std::u16string& title)
 {
-    if (placementSource_ != nullptr)
-        setGeometry(placementSource_->geometry());
+    // The library's size, as far as the screen has room, centred on it.
+    LumScreenFit::PlaceDialog(*this, placementSource_, placementSource_ != nullptr ? placementSource_->size() : size());
     PrepareFor(entry, authors, author, title);
     const bool ok = OnAsk ? OnAsk(*this) : exec() == QDialog::Accepted;
     if (ok) {

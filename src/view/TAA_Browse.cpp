@@ -18,11 +18,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -31,6 +33,11 @@ namespace {
 // The tool bar, the scroll box and the tree share one colour.
 const QColor kBoxColour(32, 64, 64);
 constexpr int kTreePoints = 10;
+// The empty library's hint: light on the box colour, a little larger than
+// the interface font, away from the edges.
+const QColor kHintColour(0xDC, 0xE8, 0xE4);
+constexpr int kEmptyHintPoints = 12;
+constexpr int kEmptyHintMargin = 16;
 
 QFont TreeFont()
 {
@@ -102,6 +109,10 @@ void TAA_Browse::BuildControls()
     Paint(this, kBoxColour);
     BuildToolBar();
     BuildTreeView();
+    BuildEmptyHint();
+    SetTabOrder();
+    // Files dropped anywhere on the window are imported.
+    setAcceptDrops(true);
     bookProp_ = new TAA_BookProp(language_, this);
     encode_ = new TAA_Encode(*setup_.codePages, language_, this);
 }
@@ -115,8 +126,10 @@ void TAA_Browse::BuildToolBar()
         auto* button = new QToolButton(ToolBar);
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(QIcon(pictures_.Tool(image)));
+        // Tab reaches the buttons after the tree, so the keyboard alone
+        // can import, delete and close.
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setIcon(pictures_.Tool(image));
         button->setIconSize(QSize(LumLibraryPictures::kToolImageSize, LumLibraryPictures::kToolImageSize));
         button->resize(kButtonWidth, kButtonHeight);
         if (handler != nullptr)
@@ -162,6 +175,8 @@ void TAA_Browse::LayoutToolBar()
         x += kButtonWidth;
     }
     ScrollBox->setGeometry(0, kToolBarHeight, width(), std::max(0, height() - kToolBarHeight));
+    if (LabelEmpty != nullptr)
+        LabelEmpty->setGeometry(ScrollBox->geometry());
 }
 
 void TAA_Browse::BuildTreeView()
@@ -169,6 +184,9 @@ void TAA_Browse::BuildTreeView()
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox->setFrameShape(QFrame::NoFrame);
+    // The tree takes the keys; the scroll area around it would take the
+    // arrows for scrolling and leave the selection where it was.
+    ScrollBox->setFocusPolicy(Qt::NoFocus);
     ScrollBox->setWidgetResizable(false);
     Paint(ScrollBox, kBoxColour);
     Paint(ScrollBox->viewport(), kBoxColour);
@@ -199,6 +217,47 @@ void TAA_Browse::BuildTreeView()
     });
 }
 
+void TAA_Browse::BuildEmptyHint()
+{
+    LabelEmpty = new QLabel(this);
+    LabelEmpty->setObjectName(QStringLiteral("LabelEmpty"));
+    LabelEmpty->setWordWrap(true);
+    LabelEmpty->setMargin(kEmptyHintMargin);
+    LabelEmpty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = LabelEmpty->palette();
+    palette.setColor(QPalette::WindowText, kHintColour);
+    LabelEmpty->setPalette(palette);
+    QFont font = LabelEmpty->font();
+    font.setPointSize(kEmptyHintPoints);
+    LabelEmpty->setFont(font);
+    // A drop on the line is a drop on the window.
+    LabelEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelEmpty->hide();
+}
+
+void TAA_Browse::SetTabOrder()
+{
+    // The tree first, then the buttons from left to right.
+    QWidget* previous = TreeView;
+    for (QWidget* button : {ToolButtonImport, ToolButtonRead, ToolButtonDelete, ToolButtonDeleteAll,
+             ToolButtonMoreLines, ToolButtonFewerLines, ToolButtonFullScreen, ToolButtonClose}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    // The emblem has no action.
+    ToolButtonEmblem->setFocusPolicy(Qt::NoFocus);
+}
+
+void TAA_Browse::UpdateEmptyHint()
+{
+    const bool empty = library_.Count() == 0;
+    LabelEmpty->setVisible(empty);
+    if (empty) {
+        LabelEmpty->setGeometry(ScrollBox->geometry());
+        LabelEmpty->raise();
+    }
+}
+
 void TAA_Browse::BuildImport()
 {
     archiveDialogs_ = std::make_unique<LumQtArchiveDialogs>(language_, this);
@@ -210,6 +269,11 @@ void TAA_Browse::BuildImport()
     dispatcher_->SetArchiveImporter(archives_.get());
     dispatcher_->SetDocumentConverter(documents_.get());
     dispatcher_->SetBookAddedHandler([this](LumBrowseFileObject& entry) { detection_.DetectAuthors(&entry); });
+    // A protected PDF asks in the archives' password dialog, its name as
+    // the file whose password is wanted.
+    dispatcher_->SetPasswordPrompt([this](const std::u16string& fileName, bool retry, std::u16string& password) {
+        return archiveDialogs_->AskPassword(std::u16string(), fileName, retry, password);
+    });
 }
 
 void TAA_Browse::MeasureFont()
@@ -248,6 +312,7 @@ void TAA_Browse::ApplyTexts()
     for (const auto& [button, key] : hints)
         button->setToolTip(Text(key));
     MenuItemEditAuthorTitle->setText(Text("EditAuthorTitle1"));
+    LabelEmpty->setText(Text("TextEmpty"));
     encode_->ApplyTexts();
     bookProp_->ApplyTexts();
 }
@@ -295,6 +360,12 @@ void TAA_Browse::PrepareShowing()
     LumBrowseFileObject* open = nullptr;
     if (LumBookFile* book = library_.OpenBook())
         open = library_.FindByPath(book->Path());
+    // Each showing starts from a closed tree with only the open book's
+    // group expanded.
+    TreeView->UpdateStart();
+    TreeView->Clear();
+    nodeOfEntry_.clear();
+    TreeView->UpdateFinish();
     detection_.DetectAuthors(open);
     TreeView->setFocus();
 }
@@ -302,7 +373,17 @@ void TAA_Browse::PrepareShowing()
 bool TAA_Browse::ShowLibrary()
 {
     PrepareShowing();
+    // A window that left full screen while hidden can keep the full-screen
+    // state in its native window (the state the window manager reported
+    // last), which would be shown again: the window takes the state this
+    // object holds.
+    const Qt::WindowStates wanted = windowState() & ~Qt::WindowActive;
+    if (QWindow* native = windowHandle(); native != nullptr && native->windowStates() != wanted)
+        native->setWindowStates(wanted);
     const bool read = exec() == QDialog::Accepted && !chosenPath_.empty();
+    // However the modal loop ended, the window goes with it: a modal window
+    // left on the screen without its loop would block the main window.
+    hide();
     return read;
 }
 
@@ -310,6 +391,9 @@ bool TAA_Browse::ShowLibrary()
 
 void TAA_Browse::BuildTree(LumBrowseFileObject* select)
 {
+    // A rebuild while the window is up (more or fewer preview lines, an
+    // import, an edit) leaves open what the user opened.
+    const TreeState kept = CaptureTreeState();
     LumTreeCaptions captions;
     captions.author = MainText("Author").toStdU16String();
     captions.unknown = MainText("Unknown").toStdU16String();
@@ -319,15 +403,32 @@ void TAA_Browse::BuildTree(LumBrowseFileObject* select)
     nodeOfEntry_.clear();
     TLumTreeViewNode* selectNode = nullptr;
     for (const LumTreeGroup& group : LumLibraryTree::Build(library_, captions))
-        AddGroup(group, select, selectNode);
+        AddGroup(group, kept, select, selectNode);
     TreeView->UpdateFinish();
     TreeView->SetSelectedNode(selectNode);
+    UpdateEmptyHint();
 }
 
-void TAA_Browse::AddGroup(const LumTreeGroup& group, LumBrowseFileObject* select, TLumTreeViewNode*& selectNode)
+TAA_Browse::TreeState TAA_Browse::CaptureTreeState() const
+{
+    TreeState state;
+    for (const TLumTreeViewNode* root : TreeView->Roots())
+        if (root->expanded)
+            state.expandedGroups.push_back(root->caption);
+    if (const TLumTreeViewNode* selected = TreeView->Selected(); selected != nullptr && selected->kind == TLumTreeNodeKind::Group)
+        state.selectedGroup = selected->caption;
+    return state;
+}
+
+void TAA_Browse::AddGroup(const LumTreeGroup& group, const TreeState& kept, LumBrowseFileObject* select,
+    TLumTreeViewNode*& selectNode)
 {
     TLumTreeViewNode* groupNode = TreeView->AddNode(nullptr, TLumTreeNodeKind::Group);
     groupNode->caption = QString::fromStdU16String(group.caption);
+    if (kept.expandedGroups.contains(groupNode->caption))
+        TreeView->SetExpanded(groupNode, true);
+    if (select == nullptr && groupNode->caption == kept.selectedGroup)
+        selectNode = groupNode;
     for (LumBrowseFileObject* entry : group.books) {
         TLumTreeViewNode* node = TreeView->AddNode(groupNode, TLumTreeNodeKind::Book);
         node->entry = entry;

@@ -13,7 +13,8 @@
 //
 // Code files: TAA_Browse.cpp (construction, showing, the tree),
 // TAA_BrowseNodes.cpp (node sizes and painting), TAA_BrowseCommands.cpp
-// (the tool bar's commands and the import run).
+// (the tool bar's commands and the import run), TAA_BrowseFiles.cpp (files
+// from outside: the command line, another start, a drop).
 #include "books/ImportOutcome.h"
 #include "books/LumAuthor.h"
 #include "books/LumAuthorDetection.h"
@@ -40,6 +41,7 @@ class LumDocConverter;
 class LumInterfaceLanguage;
 class LumQtArchiveDialogs;
 class QAction;
+class QLabel;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -127,7 +129,24 @@ public:
     bool FullScreen() const { return fullScreen_; }
     void EditAuthorTitle(LumBrowseFileObject& entry);
 
+    // ---- Files from outside (TAA_BrowseFiles.cpp) ----
+    // Imports, in one run, the files the library does not hold yet (a
+    // book of the same source name and size is not imported again), and
+    // returns the book to read: that of the first file, in the given
+    // order, that is or became a book; else the first book the run wrote
+    // (an archive's members carry their own names); empty when no book
+    // came of them. The chosen book is selected in the tree.
+    std::u16string ImportAndChoose(const std::vector<std::u16string>& files);
+    // The library's book of a source file (same name and size), or null.
+    LumBrowseFileObject* FindBookOf(const std::u16string& file) const;
+    // "Read the Book" with a book chosen other than by the tree.
+    void ReadBook(const std::u16string& bookPath);
+    // Whether a drop is taken now: not while an import runs.
+    bool TakesDrops() const;
+
     // ---- Hooks ----
+    // F1: the program's user guide.
+    std::function<void()> OnHelp;
     // Asks a Yes/No question; tests answer without a modal box.
     std::function<bool(const QString& text)> OnConfirm;
     // Shows an error; tests record it.
@@ -153,6 +172,8 @@ public:
     TLumTreeView* TreeView = nullptr;
     QMenu* PopupMenu = nullptr;
     QAction* MenuItemEditAuthorTitle = nullptr;
+    // The line that tells a new user how to fill an empty library.
+    QLabel* LabelEmpty = nullptr;
 
     void ApplyTexts();
 
@@ -160,6 +181,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Construction and showing (TAA_Browse.cpp).
@@ -169,8 +193,19 @@ private:
     void BuildImport();
     void LayoutToolBar();
     void MeasureFont();
-    void AddGroup(const LumTreeGroup& group, LumBrowseFileObject* select, TLumTreeViewNode*& selectNode);
+    // What a rebuild keeps of the tree the user has been working in: the
+    // open groups and a selected group, by caption.
+    struct TreeState {
+        QStringList expandedGroups;
+        QString selectedGroup;
+    };
+    TreeState CaptureTreeState() const;
+    void AddGroup(const LumTreeGroup& group, const TreeState& kept, LumBrowseFileObject* select,
+        TLumTreeViewNode*& selectNode);
     void KeepAuthors();
+    void BuildEmptyHint();
+    void UpdateEmptyHint();
+    void SetTabOrder();
     QString Text(const char* key) const;
     QString MainText(const char* key) const;
 
@@ -184,6 +219,7 @@ private:
     // Commands (TAA_BrowseCommands.cpp).
     void TreeMouseDown(Qt::MouseButton button, QPoint pos, TLumTreeViewNode* node);
     void TreeKeyDown(QKeyEvent* event);
+    void PopupAtSelection();
     void DeleteBookNode(TLumTreeViewNode* node);
     void DeleteEntry(LumBrowseFileObject& entry);
     void VisibleLinesChanged();
@@ -191,6 +227,8 @@ private:
     void ShowError(const QString& text);
     void PumpDuringImport();
     bool IsUserInput(const QEvent* event) const;
+    bool DialogOfTheRunInFront() const;
+    void EnterFullScreenState();
 
     Setup setup_;
     LumInterfaceLanguage& language_;

@@ -6,11 +6,14 @@
 #include "books/LumCodepage.h"
 #include "settings/LumConfiguration.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumMessageText.h"
+#include "view/LumScreenFit.h"
 #include "view/TAA_BookProp.h"
 #include "view/TAA_Encode.h"
 #include "view/TAA_Progress.h"
 #include "view/TLumTreeView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -22,6 +25,26 @@
 #include <QToolButton>
 
 #include <exception>
+
+namespace {
+
+// "*.TXT;*.Epub" as "*.[tT][xX][tT] *.[eE][pP][uU][bB]": the open dialog's
+// patterns, matching names whatever the case of their letters.
+QString CaseFreePatterns(const QString& patterns)
+{
+    QString result;
+    for (const QChar c : patterns) {
+        if (c == u';')
+            result += u' ';
+        else if (c.isLetter() && c.toLower() != c.toUpper())
+            result += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
+        else
+            result += c;
+    }
+    return result;
+}
+
+} // namespace
 
 // ---- Mouse and keys -----------------------------------------------------------------
 
@@ -43,6 +66,10 @@ void TAA_Browse::TreeMouseDown(Qt::MouseButton button, QPoint pos, TLumTreeViewN
 
 void TAA_Browse::TreeKeyDown(QKeyEvent* event)
 {
+    // Every command of the window has a key, so the keyboard alone can run
+    // the library: Insert imports, F2 and the menu key edit author and
+    // title, + and - change the preview lines.
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -54,16 +81,55 @@ void TAA_Browse::TreeKeyDown(QKeyEvent* event)
     case Qt::Key_Escape:
         reject();
         break;
+    case Qt::Key_Insert:
+        ImportClick();
+        break;
+    case Qt::Key_F1:
+        if (OnHelp)
+            OnHelp();
+        break;
+    case Qt::Key_F2:
+    case Qt::Key_Menu:
+        PopupAtSelection();
+        break;
+    case Qt::Key_F10:
+        if (shift)
+            PopupAtSelection();
+        break;
+    case Qt::Key_Plus:
+        MoreLinesClick();
+        break;
+    case Qt::Key_Minus:
+        FewerLinesClick();
+        break;
     default:
         break;
     }
 }
 
+void TAA_Browse::PopupAtSelection()
+{
+    const TLumTreeViewNode* node = TreeView->Selected();
+    if (node == nullptr || node->kind != TLumTreeNodeKind::Book)
+        return;
+    TreeView->MakeVisible(node);
+    const QPoint at(node->depth * TLumTreeView::kIndent + LumLibraryPictures::kIconWidth, node->top + lineHeight_);
+    PopupMenu->popup(TreeView->mapToGlobal(at));
+}
+
 void TAA_Browse::keyPressEvent(QKeyEvent* event)
 {
-    // Enter belongs to the tree's "Read", not to a default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ReadClick();
+        // Enter on a tool button that has the focus presses it; anywhere
+        // else it is the tree's "Read", not a default button's.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()))
+            button->animateClick();
+        else
+            ReadClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && OnHelp) {
+        OnHelp();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -136,6 +202,7 @@ void TAA_Browse::DeleteBookNode(TLumTreeViewNode* node)
     }
     TreeView->UpdateFinish();
     TreeView->SetSelectedNode(next);
+    UpdateEmptyHint();
 }
 
 void TAA_Browse::DeleteClick()
@@ -160,6 +227,7 @@ void TAA_Browse::DeleteClick()
     TreeView->RemoveNode(node);
     TreeView->UpdateFinish();
     TreeView->SetSelectedNode(next);
+    UpdateEmptyHint();
 }
 
 void TAA_Browse::DeleteAllClick()
@@ -199,22 +267,29 @@ void TAA_Browse::FewerLinesClick()
 
 void TAA_Browse::FullScreenClick()
 {
+    // The switch goes through the window state only: changing the window
+    // flags would hide the window, and a modal window that hides ends its
+    // modal loop, leaving the main window behind a window nobody sees.
     if (!fullScreen_) {
         normalBounds_ = geometry();
-        const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        if (screen != nullptr)
-            setGeometry(screen->geometry());
         fullScreen_ = true;
+        EnterFullScreenState();
     } else {
-        setWindowFlag(Qt::FramelessWindowHint, false);
-        setGeometry(normalBounds_);
         fullScreen_ = false;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        LumScreenFit::PlaceWindow(*this, normalBounds_);
     }
     ToolButtonFullScreen->setChecked(fullScreen_);
-    // Changing the window flags hides a shown window.
-    if (!isVisible() && isModal())
-        show();
+}
+
+void TAA_Browse::EnterFullScreenState()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    // Without a window manager the state alone leaves the window where it
+    // was: cover the screen explicitly.
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr)
+        setGeometry(screen->geometry());
 }
 
 void TAA_Browse::EditAuthorTitle(LumBrowseFileObject& entry)
@@ -235,11 +310,14 @@ void TAA_Browse::ImportClick()
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setOption(QFileDialog::ReadOnly, true);
         // The filter's entries are "name|patterns" pairs; Qt wants
-        // "name (patterns)".
+        // "name (patterns)". Names of files on Linux keep their case, so a
+        // pattern takes both cases of every letter ("*.[eE][pP][uU][bB]");
+        // the dialog shows the entries' names only.
         QStringList filters;
         const QStringList parts = Text("siOpenDialog1.Filter").split(u'|');
         for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-            filters.push_back(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
+            filters.push_back(parts[i] + QStringLiteral(" (") + CaseFreePatterns(parts[i + 1]) + u')');
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
         dialog.setNameFilters(filters);
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -268,7 +346,7 @@ ImportOutcome TAA_Browse::ImportFiles(const std::vector<std::u16string>& files)
         // A failure the branches could not step over (a damaged archive)
         // ends the run; the program carries on with the books it has.
         outcome = ImportOutcome::StopRun;
-        ShowError(Text("Text03") + QString::fromUtf8(failure.what()));
+        ShowError(LumMessageText::WithName(Text("Text03"), QString::fromUtf8(failure.what())));
     }
     qApp->removeEventFilter(this);
     progress_->SetEventPump(nullptr);
@@ -281,7 +359,7 @@ void TAA_Browse::ReportError(std::string_view key, const std::u16string& appende
     // Failures without a key are passed over in silence by the window.
     if (key.empty())
         return;
-    ShowError(QString::fromStdU16String(language_.LookupText("TAA_Browse", key) + appended));
+    ShowError(LumMessageText::WithName(Text(std::string(key).c_str()), QString::fromStdU16String(appended)));
 }
 
 void TAA_Browse::PumpDuringImport()
@@ -308,6 +386,16 @@ bool TAA_Browse::IsUserInput(const QEvent* event) const
     }
 }
 
+bool TAA_Browse::DialogOfTheRunInFront() const
+{
+    // While a book is being written the progress window pumps the events
+    // and Escape is the run's stop request. A dialog the run is waiting on
+    // (the preview, the member choice, the password, a message) takes it as
+    // its own Cancel, as any dialog does.
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !pumping_ && modal != nullptr && modal != this;
+}
+
 bool TAA_Browse::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ScrollBox->viewport() && event->type() == QEvent::Wheel) {
@@ -319,7 +407,7 @@ bool TAA_Browse::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !DialogOfTheRunInFront()) {
         if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             dispatcher_->RequestStop();
         return true;

@@ -97,9 +97,10 @@ void TAA_Browse::PaintBookNode(const TLumTreeViewNode& node, QPainter& painter, 
     const QFontMetrics metrics(treeFont_);
     const QRect header(rect.left(), rect.top(), rect.width(), std::min(lineHeight_, rect.height()));
     painter.fillRect(header, node.selected ? kHeaderSelected : kHeader);
-    const QPixmap& icon = pictures_.BookIcon(node.selected);
-    painter.drawPixmap(header.left() + kTextInset, header.top() + std::max(0, (header.height() - icon.height()) / 2),
-        icon);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap& icon = pictures_.BookIcon(node.selected, ratio);
+    painter.drawPixmap(header.left() + kTextInset,
+        header.top() + std::max(0, (header.height() - LumLibraryPictures::kIconHeight) / 2), icon);
 
     painter.setPen(Qt::black);
     painter.setClipRect(header.adjusted(kTextInset, 0, -kTextInset, 0));

@@ -2,6 +2,7 @@
 
 #include "books/LumCodepage.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 #include "view/TLumEncode.h"
 
 #include <QCheckBox>
@@ -138,6 +139,24 @@ void TAA_Encode::BuildControls()
     ButtonImport->setDefault(true);
     layout->addLayout(bottom);
 
+    auto* hint = new QHBoxLayout;
+    hint->setContentsMargins(6, 0, 6, 6);
+    LabelHint = new QLabel(this);
+    LabelHint->setObjectName(QStringLiteral("LabelHint"));
+    ButtonHint = new QPushButton(this);
+    ButtonHint->setObjectName(QStringLiteral("ButtonHint"));
+    ButtonHint->setAutoDefault(false);
+    connect(ButtonHint, &QPushButton::clicked, this, [this] {
+        if (const int suggested = preview_.SuggestedCodePage(); suggested != 0)
+            SelectCodePage(suggested);
+    });
+    hint->addWidget(LabelHint);
+    hint->addWidget(ButtonHint);
+    hint->addStretch(1);
+    layout->addLayout(hint);
+    LabelHint->hide();
+    ButtonHint->hide();
+
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar->setSizeGripEnabled(true);
@@ -168,6 +187,8 @@ void TAA_Encode::ApplyTexts()
     ButtonDoNotImport->setText(Text("ButtonDoNotImport"));
     ButtonAbort->setText(Text("ButtonAbort"));
     ButtonImportAll->setText(Text("ButtonImportAll"));
+    ButtonHint->setText(Text("ButtonHint"));
+    SyncHint();
     QFont arial(QStringLiteral("Arial"));
     StatusBar->setFont(arial);
     StatusBar->showMessage(Text("TextCaption"));
@@ -186,6 +207,7 @@ void TAA_Encode::Prepare(LumFile& source, const std::u16string& fileName, int64_
     ComboBoxCodepage->setCurrentIndex(-1);
     syncing_ = false;
     SyncScrollBar();
+    SyncHint();
     PreviewBox->update();
 }
 
@@ -208,6 +230,7 @@ void TAA_Encode::ComboBoxCodepageChange(int index)
     preview_.SetEveryLineParagraph(CheckBoxPreformated->isChecked());
     preview_.SelectEntry(codePages_.At(index));
     SyncCheckBox();
+    SyncHint();
     SyncScrollBar();
     PreviewBox->update();
 }
@@ -222,14 +245,29 @@ void TAA_Encode::ShowCodePageChoice(bool shown)
 {
     LabelCodepage->setVisible(shown);
     ComboBoxCodepage->setVisible(shown);
+    codePageShown_ = shown;
+    SyncHint();
+}
+
+void TAA_Encode::SyncHint()
+{
+    // The hint names a code page of the list, so it goes with the list.
+    const int suggested = codePageShown_ ? preview_.SuggestedCodePage() : 0;
+    const LumCodepageObject* entry = codePages_.At(codePages_.IndexOf(suggested));
+    const bool shown = suggested != 0 && entry != nullptr;
+    if (shown)
+        LabelHint->setText(Text("LabelHint") + QString::fromStdU16String(entry->name).trimmed());
+    LabelHint->setVisible(shown);
+    ButtonHint->setVisible(shown);
 }
 
 LumImportAnswer TAA_Encode::Ask()
 {
     if (OnAsk)
         return OnAsk(*this);
-    if (placementSource_ != nullptr)
-        setGeometry(placementSource_->geometry());
+    // The size of the window it comes up over, as far as the screen has
+    // room, centred on it.
+    LumScreenFit::PlaceDialog(*this, placementSource_, placementSource_ != nullptr ? placementSource_->size() : size());
     PreviewBox->setFocus();
     importAll_ = false;
     const int result = exec();

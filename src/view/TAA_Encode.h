@@ -70,6 +70,10 @@ public:
     QPushButton* ButtonDoNotImport = nullptr;
     QPushButton* ButtonAbort = nullptr;
     QPushButton* ButtonImportAll = nullptr;
+    // The code page hint under the list: what the text looks like, and a
+    // button that selects it.
+    QLabel* LabelHint = nullptr;
+    QPushButton* ButtonHint = nullptr;
     QStatusBar* StatusBar = nullptr;
 
 protected:
@@ -82,6 +86,7 @@ private:
     bool PreviewKey(QKeyEvent* event);
     void PreviewWheel(int notches);
     void SyncCheckBox();
+    void SyncHint();
     void SyncScrollBar();
     int ViewHeight() const;
     QString Text(const char* key) const;
@@ -93,4 +98,5 @@ private:
     QFont previewFont_;
     bool importAll_ = false;
     bool syncing_ = false;
+    bool codePageShown_ = true;
 };

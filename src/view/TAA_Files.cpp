@@ -2,6 +2,7 @@
 
 #include "formats/LumArchive.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 #include "view/TAA_FilesModel.h"
 
 #include <QCheckBox>
@@ -139,6 +140,7 @@ LumMemberAnswer TAA_Files::Choose(LumArchive& members)
     });
     state_->Show();
     model_->Attach(&members, state_.get());
+    LumScreenFit::PlaceDialog(*this, parentWidget(), size());
     exec();
     return answer_;
 }

@@ -3,9 +3,14 @@
 #include "platform/DataFolder.h"
 #include "settings/LumConfiguration.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "storage/IoFailure.h"
 #include "storage/WidePath.h"
+#include "view/LumMenuSecondKeys.h"
+#include "view/LumOptionsPanel.h"
+#include "view/LumReaderTools.h"
 #include "view/LumReadingLoop.h"
 #include "view/LumReadingView.h"
+#include "view/LumStateSaver.h"
 #include "view/TAA_Percent.h"
 #include "view/TLumHintWindow.h"
 #include "view/TLumPaintBox.h"
@@ -55,8 +60,11 @@ TAA_Main::~TAA_Main()
     TimerTime.stop();
     options_.OnChange = nullptr;
     options_.OnLayoutChange = nullptr;
+    options_.OnPropAppearanceChange = nullptr;
+    options_.OnFixedAppearanceChange = nullptr;
     options_.OnViewReset = nullptr;
     options_.OnSpeedChange = nullptr;
+    tools_.reset();
     reading_.reset();
     if (cursorHidden_)
         QGuiApplication::restoreOverrideCursor();
@@ -78,14 +86,10 @@ void TAA_Main::BuildControls()
     PanelMain = new QWidget(this);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
     PanelMain->setAutoFillBackground(true);
-    PanelOptions = new QFrame(this);
-    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
-    // The panel's controls come with the options panel itself; until then
-    // it is the bare raised frame in its place.
-    PanelOptions->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    PanelOptions->setLineWidth(1);
-    PanelOptions->setAutoFillBackground(true);
+    optionsPanel_ = new LumOptionsPanel(options_, language_, this);
+    PanelOptions = optionsPanel_;
     PopupMenu = new TLumPopupMenu(this, this);
+    secondKeys_ = new LumMenuSecondKeys(*PopupMenu, *this);
     Percent = new TAA_Percent(language_, this);
 }
 
@@ -107,10 +111,8 @@ void TAA_Main::BuildToolBar()
     ToolButtonMinimize = ToolBar->AddButton(QStringLiteral("ToolButton6"), false);
     ToolButtonFullScreen = ToolBar->AddButton(QStringLiteral("ToolButton5"), false);
     ToolButtonExit = ToolBar->AddButton(QStringLiteral("ToolButtonExit"), false);
-    // The bookmarks window comes later; its button stays in place,
-    // disabled, until then. "Open the Book" is enabled once the library
-    // window is bound (OpenFileClick).
-    ToolButtonBookmarks->setEnabled(false);
+    // "Open the Book" is enabled once the library window is bound
+    // (OpenFileClick).
 }
 
 void TAA_Main::FormCreate(Setup& setup)
@@ -124,21 +126,13 @@ void TAA_Main::FormCreate(Setup& setup)
     // the load ends.
     configuration_->Shortcuts().OnMenuShortcuts = [this](const MenuShortcutKeys& keys) {
         PopupMenu->ApplyShortcuts(keys);
+        secondKeys_->Apply(configuration_->Shortcuts());
     };
-    configuration_->Load();
+    const ConfigurationLoad loaded = configuration_->Load();
+    placementStored_ = loaded == ConfigurationLoad::Loaded || loaded == ConfigurationLoad::Converted;
     // Code page list of the import preview (advances the splash bar).
     BuildCodePages(setup.codePageProgress);
-    // Tool button pictures, at this screen's density.
-    pictures_.SetPixelRatio(devicePixelRatioF());
-    const std::pair<QToolButton*, int> buttons[] = {
-        {ToolButtonOpenBook, LumPictures::OpenBook}, {ToolButtonScroll, LumPictures::AutoScroll},
-        {ToolButtonOrig, LumPictures::TextFormatting}, {ToolButtonOptions, LumPictures::Options},
-        {ToolButtonAddBookmark, LumPictures::AddBookmark}, {ToolButtonBookmarks, LumPictures::Bookmarks},
-        {ToolButtonMinimize, LumPictures::Minimize}, {ToolButtonFullScreen, LumPictures::FullScreen},
-        {ToolButtonExit, LumPictures::Exit},
-    };
-    for (const auto& [button, image] : buttons)
-        button->setIcon(QIcon(pictures_.Tool(image)));
+    SetToolPictures();
     // Options panel at the bottom, hidden; the bounds to come back to from
     // full screen.
     optionsPanelHeight_ = kOptionsPanelDesignHeight;
@@ -150,6 +144,8 @@ void TAA_Main::FormCreate(Setup& setup)
     Surface->setObjectName(QStringLiteral("LumScroll"));
     reading_ = std::make_unique<LumReadingView>(options_, configuration_->Shortcuts(), *Surface, setup.clock,
         setup.pump);
+    tools_ = std::make_unique<LumReaderTools>(*reading_, language_, *Percent, this);
+    optionsPanel_->Attach(*configuration_, *reading_, alarm_);
     // Option events, commands, the tool bar's painted areas, the texts and
     // the interface timer of the clock, gauge and title scroller.
     BindOptionEvents();
@@ -216,6 +212,8 @@ void TAA_Main::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutChildren();
+    // The cache list's estimates are made for the surface's size.
+    optionsPanel_->SurfaceResized();
 }
 
 // ---- Showing -------------------------------------------------------------------
@@ -232,12 +230,37 @@ void TAA_Main::showEvent(QShowEvent* event)
     }
 }
 
+void TAA_Main::SetToolPictures()
+{
+    // Tool button pictures, drawn at this screen's density.
+    pictures_.SetPixelRatio(devicePixelRatioF());
+    const std::pair<QToolButton*, int> buttons[] = {
+        {ToolButtonOpenBook, LumPictures::OpenBook}, {ToolButtonScroll, LumPictures::AutoScroll},
+        {ToolButtonOrig, LumPictures::TextFormatting}, {ToolButtonOptions, LumPictures::Options},
+        {ToolButtonAddBookmark, LumPictures::AddBookmark}, {ToolButtonBookmarks, LumPictures::Bookmarks},
+        {ToolButtonMinimize, LumPictures::Minimize}, {ToolButtonFullScreen, LumPictures::FullScreen},
+        {ToolButtonExit, LumPictures::Exit},
+    };
+    for (const auto& [button, image] : buttons)
+        button->setIcon(QIcon(pictures_.Tool(image)));
+}
+
 bool TAA_Main::event(QEvent* event)
 {
+    // Moved to a screen of another density: the pictures are drawn again
+    // for it (the reading surface lays the book out again by itself).
+    if (event->type() == QEvent::ScreenChangeInternal && devicePixelRatioF() != pictures_.PixelRatio()) {
+        SetToolPictures();
+        update();
+    }
     if (event->type() == kShowFirstTimeEvent) {
         ShowFirstTime();
         return true;
     }
+    // A modal dialog takes over: whatever happens while it is up (a crash
+    // included) must not cost the reading done before it.
+    if (event->type() == QEvent::WindowBlocked)
+        reading_->StateSaver().BeforeModal();
     return QWidget::event(event);
 }
 
@@ -264,10 +287,13 @@ void TAA_Main::ShowFirstTime()
     }
     // Without a book to reopen the library window comes up; until it is
     // bound a start without a last book shows the empty reading window.
-    if (!path.empty())
+    if (OnStartBook && OnStartBook()) {
+        // The book the program was started with is open.
+    } else if (!path.empty()) {
         OpenBook(path);
-    else
+    } else {
         OpenFileClick();
+    }
     if (closeRequested_ || closed_) {
         FinishClose();
         return;
@@ -304,11 +330,28 @@ void TAA_Main::FinishClose()
         return;
     closed_ = true;
     TimerTime.stop();
-    if (reading_->BookShown())
-        reading_->SaveBookState();
-    SaveConfiguration();
+    SaveAtClose();
     if (isVisible())
         close();
+}
+
+void TAA_Main::SaveAtClose()
+{
+    // The book's state and the settings are separate files: a failure of
+    // one (a full disk) is reported and the other is still written.
+    const QString caption = QString::fromStdU16String(language_.LookupText("Common", "Error"));
+    if (reading_->BookShown()) {
+        try {
+            reading_->SaveBookState();
+        } catch (const IoFailure&) {
+            ShowMessage(caption, Text("ErrSaveBook"));
+        }
+    }
+    try {
+        SaveConfiguration();
+    } catch (const IoFailure&) {
+        ShowMessage(caption, Text("ErrSaveSettings"));
+    }
 }
 
 void TAA_Main::SaveConfiguration()
@@ -323,7 +366,7 @@ void TAA_Main::SaveConfiguration()
     placement.top = bounds.y();
     placement.width = bounds.width();
     placement.height = bounds.height();
-    configuration_->lastBook = reading_->BookShown() ? reading_->View().Book.Name() : std::u16string();
+    configuration_->lastBook = reading_->BookShown() ? reading_->View().Book().Name() : std::u16string();
     configuration_->importCodePage = codePages_.PreviousId();
     configuration_->Save();
 }

@@ -33,6 +33,9 @@ class LumConfiguration;
 class LumEventPump;
 class LumInterfaceLanguage;
 class LumOpt;
+class LumMenuSecondKeys;
+class LumOptionsPanel;
+class LumReaderTools;
 class LumReadingView;
 class QFrame;
 class QToolButton;
@@ -53,7 +56,6 @@ public:
     static constexpr int kTimerTimeMs = 200;
     // The private message whose arrival runs ShowFirstTime.
     static constexpr QEvent::Type kShowFirstTimeEvent = QEvent::Type(35768);
-    static constexpr const char16_t* kHelpFileName = u"RARUDURUV.CHM";
 
     // The main window's title text and the application's own title.
     static QString TitleText();
@@ -100,14 +102,22 @@ public:
     LumConfiguration& Configuration() { return *configuration_; }
     LumInterfaceLanguage& Language() { return language_; }
     LumReadingView& Reading() { return *reading_; }
+    // Bookmarks window, search and contents list.
+    LumReaderTools& Tools() { return *tools_; }
     const LumCodepage& CodePages() const { return codePages_; }
     LumCodepage& CodePages() { return codePages_; }
     LumAlarmClock& Alarm() { return alarm_; }
     LumPictures& Pictures() { return pictures_; }
     LumToolBarGauge& Gauge() { return gauge_; }
+    // The options panel's controls (PanelOptions is the panel itself).
+    LumOptionsPanel& OptionsPanel() { return *optionsPanel_; }
+    // The second keys of the popup menu's commands.
+    LumMenuSecondKeys& SecondMenuKeys() { return *secondKeys_; }
 
     // ---- Flags ----
     bool NotYetShown() const { return notYetShown_; }
+    // The close has run (the state is saved); the window no longer reads.
+    bool Closed() const { return closed_; }
     bool FirstShowingPending() const { return firstShowingPending_; }
     bool ImportRunning() const { return importRunning_; }
     void SetImportRunning(bool running) { importRunning_ = running; }
@@ -159,6 +169,10 @@ public:
     // the library window sets it (stopping auto scroll, saving the book
     // state and opening the chosen book are its steps).
     std::function<void()> OnOpenLibrary;
+    // Files the program was started with: the first showing runs this
+    // instead of reopening the last book; false (no book opened) goes on
+    // with the last book or the library as usual.
+    std::function<bool()> OnStartBook;
     // Shows a message; tests set this to see messages without a modal box.
     std::function<void(const QString& caption, const QString& text)> OnMessage;
 
@@ -171,6 +185,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Draws the tool button pictures at the window's pixel ratio.
+    void SetToolPictures();
     // Construction (TAA_Main.cpp).
     void BuildControls();
     void BuildToolBar();
@@ -181,6 +197,7 @@ private:
     void BindApplicationEvents();
     void LayoutChildren();
     void FinishClose();
+    void SaveAtClose();
 
     // Commands and option events (TAA_MainCommands.cpp).
     void OnOptionsChange();
@@ -207,11 +224,14 @@ private:
     double NowSeconds() const;
 
     LumOptions options_;
+    LumOptionsPanel* optionsPanel_ = nullptr;
+    LumMenuSecondKeys* secondKeys_ = nullptr;
     LumInterfaceLanguage& language_;
     std::unique_ptr<LumConfiguration> configuration_;
     LumCodepage codePages_;
     LumPictures pictures_;
     std::unique_ptr<LumReadingView> reading_;
+    std::unique_ptr<LumReaderTools> tools_;
     std::unique_ptr<TLumHintWindow> hintWindow_;
     LumToolBarGauge gauge_{pictures_};
     LumTitleScroller title_{pictures_};
@@ -236,6 +256,9 @@ private:
     bool importRunning_ = false;
     bool abortRequest_ = false;
     bool fullScreen_ = false;
+    // Global.cfg gave the window its placement; without it the window is
+    // first placed in the centre of the screen.
+    bool placementStored_ = false;
     bool cursorHidden_ = false;
     bool closeRequested_ = false;
     bool closed_ = false;

@@ -1,13 +1,16 @@
 #include "view/TAA_Main.h"
 
 #include "books/LumBookRecords.h"
-#include "platform/DataFolder.h"
 #include "settings/LumConfiguration.h"
 #include "settings/LumInterfaceLanguage.h"
 #include "settings/WindowPlacement.h"
 #include "storage/LumOpt.h"
 #include "view/LumFullScreenBounds.h"
+#include "view/LumHelpGuide.h"
+#include "view/LumOptionsPanel.h"
+#include "view/LumReaderTools.h"
 #include "view/LumReadingView.h"
+#include "view/LumScreenFit.h"
 #include "view/TAA_Percent.h"
 #include "view/TLumPaintBox.h"
 #include "view/TLumPopupMenu.h"
@@ -53,6 +56,8 @@ void TAA_Main::BindOptionEvents()
 {
     options_.OnChange = [this] { OnOptionsChange(); };
     options_.OnLayoutChange = [this] { OnLayoutChange(); };
+    options_.OnPropAppearanceChange = [this] { optionsPanel_->RepaintAppearance(FontFamily::Proportional); };
+    options_.OnFixedAppearanceChange = [this] { optionsPanel_->RepaintAppearance(FontFamily::FixedWidth); };
     options_.OnViewReset = [this](bool clearSelection) { reading_->ViewReset(clearSelection); };
     options_.OnSpeedChange = [this] {
         speedChangedAt_ = NowSeconds();
@@ -64,6 +69,7 @@ void TAA_Main::BindOptionEvents()
 void TAA_Main::OnOptionsChange()
 {
     reading_->OptionsChanged();
+    optionsPanel_->RefreshOptionsPanel();
     SyncToolButtons();
     PaintBoxToolBarGauge->update();
 }
@@ -71,6 +77,7 @@ void TAA_Main::OnOptionsChange()
 void TAA_Main::OnLayoutChange()
 {
     reading_->ApplyViewOptions();
+    optionsPanel_->UpdateLevelButtons();
     QPalette pal = PanelMain->palette();
     pal.setColor(QPalette::Window, FromColour(options_.Active().background));
     PanelMain->setPalette(pal);
@@ -109,6 +116,8 @@ void TAA_Main::ApplyToolHints()
 void TAA_Main::SwitchLanguage()
 {
     language_.Switch();
+    // The profile list's first entry reads in the new language.
+    optionsPanel_->FillProfileList({});
     PaintBoxToolBarFloat->update();
     // Every window takes the texts of the new language.
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -137,6 +146,7 @@ void TAA_Main::BindCommands()
     connect(ToolButtonOrig, &QToolButton::clicked, this, [this] { ToolButtonOrigClick(); });
     connect(ToolButtonOptions, &QToolButton::clicked, this, [this] { OptionsClick(); });
     connect(ToolButtonAddBookmark, &QToolButton::clicked, this, [this] { reading_->AddBookmarkHere(); });
+    connect(ToolButtonBookmarks, &QToolButton::clicked, this, [this] { tools_->ShowBookmarks(); });
     connect(ToolButtonMinimize, &QToolButton::clicked, this, [this] { showMinimized(); });
     connect(ToolButtonFullScreen, &QToolButton::clicked, this, [this] { FullScreenClick(); });
     connect(ToolButtonExit, &QToolButton::clicked, this, [this] { close(); });
@@ -153,6 +163,18 @@ void TAA_Main::BindCommands()
     on(E::Options, [this] { ToggleOptionsPanel(); });
     on(E::CloseApplication, [this] { close(); });
     on(E::Help, [this] { OpenHelp(); });
+    on(E::Contents, [this] { tools_->ShowContents(); });
+    optionsPanel_->OnClose = [this] { ToggleOptionsPanel(); };
+    optionsPanel_->OnAbout = [this] {
+        if (OnShowAbout)
+            OnShowAbout();
+    };
+    optionsPanel_->OnHelp = [this] { OpenHelp(); };
+    optionsPanel_->OnSwitchLanguage = [this] { SwitchLanguage(); };
+    reading_->OnStartSearch = [this] { tools_->StartSearch(); };
+    reading_->OnFindNext = [this] { tools_->FindNext(); };
+    reading_->OnShowContents = [this] { tools_->ShowContents(); };
+    tools_->OnTextMoved = [this] { PaintBoxToolBarFloat->update(); };
 
     for (QWidget* owner : {static_cast<QWidget*>(Surface), static_cast<QWidget*>(PanelOptions)}) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -219,7 +241,13 @@ void TAA_Main::RestorePlacement()
     const QScreen* display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     const QRect area = display != nullptr ? display->geometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
     const WindowPlacement place = RestoreWindowPlacement(configuration_->placement, area.width(), area.height());
-    setGeometry(place.left, place.top, place.width, place.height);
+    QRect bounds(place.left, place.top, place.width, place.height);
+    // A first start has no placement to restore: the window goes to the
+    // centre of the screen, which is also where leaving the full screen of
+    // a first start brings it back to.
+    if (!placementStored_ && display != nullptr)
+        bounds.moveCenter(display->availableGeometry().center());
+    LumScreenFit::PlaceWindow(*this, bounds);
     if (place.mode == WindowMode::FullScreen && !fullScreen_)
         FullScreenClick();
     else if (place.mode == WindowMode::Maximized)
@@ -234,8 +262,10 @@ void TAA_Main::FullScreenClick()
         fullScreen_ = true;
         showFullScreen();
         // Without a window manager the full-screen state alone leaves the
-        // window where it was: cover the screen explicitly.
-        if (const QScreen* display = screen())
+        // window where it was: cover the screen explicitly. A Wayland
+        // compositor places and sizes a full-screen window itself, and
+        // windows there cannot place themselves.
+        if (const QScreen* display = screen(); display != nullptr && !LumScreenFit::OnWayland())
             setGeometry(display->geometry());
     } else {
         LeaveFullScreen();
@@ -253,7 +283,11 @@ void TAA_Main::LeaveFullScreen()
     showNormal();
     const QScreen* display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     const QRect workArea = display != nullptr ? display->availableGeometry() : savedBounds_;
-    setGeometry(LumFullScreenBounds::Restored(savedBounds_, workArea));
+    // The bounds are kept inside the work area with the frame around them,
+    // so that the title bar is on the screen too.
+    const QMargins frame = LumScreenFit::FrameOf(*this);
+    const QRect framed = LumFullScreenBounds::Restored(savedBounds_.marginsAdded(frame), workArea);
+    setGeometry(framed.marginsRemoved(frame));
 }
 
 void TAA_Main::HandleDisplayChange()
@@ -280,6 +314,7 @@ bool TAA_Main::OpenBook(const std::u16string& path)
     const LumBookOpenResult result = reading_->OpenBook(path, [this](LumOpt* node) {
         configuration_->ApplyBookOptions(node, [this, node] { ReadBookFacts(node); });
     });
+    tools_->BookChanged();
     PaintBoxToolBarFloat->update();
     PaintBoxToolBarGauge->update();
     if (result == LumBookOpenResult::Opened)
@@ -292,7 +327,7 @@ bool TAA_Main::OpenBook(const std::u16string& path)
 
 void TAA_Main::RefreshBookFacts()
 {
-    LumOpt* node = reading_->BookShown() ? reading_->View().Book.Options() : nullptr;
+    LumOpt* node = reading_->BookShown() ? reading_->View().Book().Options() : nullptr;
     if (node == nullptr) {
         facts_ = {};
     } else {
@@ -309,7 +344,7 @@ void TAA_Main::ReadBookFacts(LumOpt* node)
         return;
     facts_.fileName = node->GetChildWideText(RecSourceName, u"");
     if (facts_.fileName.empty())
-        facts_.fileName = reading_->View().Book.Name();
+        facts_.fileName = reading_->View().Book().Name();
     const std::string size = std::to_string(uint32_t(node->GetChildNumber(RecSourceSize, 0)));
     facts_.fileSize.assign(size.begin(), size.end());
     facts_.author = node->GetChildWideText(RecAuthor, u"");
@@ -322,10 +357,12 @@ void TAA_Main::OpenHelp()
 {
     if (fullScreen_)
         FullScreenClick();
-    const QString path = QString::fromStdU16String(DataFolder() + kHelpFileName);
+    // The guide opens in the desktop's browser, in the interface language
+    // where it is translated.
+    const QString path = LumHelpGuide::StartPage(language_.ActiveLanguage());
     const QFileInfo file(path);
     QString failure;
-    if (!file.exists())
+    if (path.isEmpty() || !file.exists())
         failure = SystemErrorText(ENOENT);
     else if (!file.isReadable())
         failure = SystemErrorText(EACCES);

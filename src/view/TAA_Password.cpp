@@ -1,6 +1,7 @@
 #include "view/TAA_Password.h"
 
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -16,6 +17,7 @@ constexpr int kCaptionWidth = 100;
 constexpr int kRowHeight = 22;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 25;
+const QColor kWarningColour(192, 0, 0);
 
 QString Text(const LumInterfaceLanguage& language, const char* key)
 {
@@ -28,49 +30,71 @@ TAA_Password::TAA_Password(LumInterfaceLanguage& language, QWidget* parent) : QD
 {
     setObjectName(QStringLiteral("AA_Password"));
     setModal(true);
-    setFixedSize(kClientWidth, kClientHeight);
-    const int valueLeft = kMargin + kCaptionWidth;
-    const int valueWidth = kClientWidth - valueLeft - kMargin;
-    archiveCaption_ = AddLabel("LabelArchiveCaption", kMargin, kMargin, kCaptionWidth);
-    archive_ = AddLabel("LabelArchive", valueLeft, kMargin, valueWidth);
-    fileNameCaption_ = AddLabel("LabelFileNameCaption", kMargin, kMargin + kRowHeight, kCaptionWidth);
-    fileName_ = AddLabel("LabelFileName", valueLeft, kMargin + kRowHeight, valueWidth);
-    enterPassword_ = AddLabel("LabelEnterPassword", kMargin, kMargin + 2 * kRowHeight + 4, kCaptionWidth);
+    archiveCaption_ = AddLabel("LabelArchiveCaption");
+    archive_ = AddLabel("LabelArchive");
+    fileNameCaption_ = AddLabel("LabelFileNameCaption");
+    fileName_ = AddLabel("LabelFileName");
+    wrongPassword_ = AddLabel("LabelWrongPassword");
+    QPalette warning = wrongPassword_->palette();
+    warning.setColor(QPalette::WindowText, kWarningColour);
+    wrongPassword_->setPalette(warning);
+    enterPassword_ = AddLabel("LabelEnterPassword");
 
     passwordEdit_ = new QLineEdit(this);
     passwordEdit_->setObjectName(QStringLiteral("Edit1"));
-    passwordEdit_->setGeometry(valueLeft, kMargin + 2 * kRowHeight + 4, valueWidth, kRowHeight);
     // The mask character is the asterisk whatever the style would choose.
     passwordEdit_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     passwordEdit_->setEchoMode(QLineEdit::Password);
 
-    const int boxTop = kMargin + 3 * kRowHeight + 10;
     showPassword_ = new QCheckBox(this);
     showPassword_->setObjectName(QStringLiteral("CheckBox1"));
-    showPassword_->setGeometry(valueLeft, boxTop + 2, 18, 18);
-    showPasswordLabel_ = AddLabel("LabelShowPassword", valueLeft + 22, boxTop, 160);
+    showPasswordLabel_ = AddLabel("LabelShowPassword");
     showPasswordLabel_->installEventFilter(this);
     connect(showPassword_, &QCheckBox::toggled, this, [this] { ShowPasswordChange(); });
 
-    const int buttonTop = kClientHeight - kMargin - kButtonHeight;
     ok_ = new QPushButton(this);
     ok_->setObjectName(QStringLiteral("ButtonOK"));
-    ok_->setGeometry(kClientWidth - 2 * (kButtonWidth + kMargin), buttonTop, kButtonWidth, kButtonHeight);
     ok_->setDefault(true);
     cancel_ = new QPushButton(this);
     cancel_->setObjectName(QStringLiteral("ButtonCancel"));
-    cancel_->setGeometry(kClientWidth - kButtonWidth - kMargin, buttonTop, kButtonWidth, kButtonHeight);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    LayOut(false);
     ApplyTexts();
 }
 
-QLabel* TAA_Password::AddLabel(const char* name, int left, int top, int width)
+QLabel* TAA_Password::AddLabel(const char* name)
 {
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(left, top, width, kRowHeight);
     return label;
+}
+
+// The rows from the top: archive, member, the warning when there is one,
+// the password, "Show Password"; the buttons at the bottom right.
+void TAA_Password::LayOut(bool warning)
+{
+    const int height = warning ? kClientHeightWithWarning : kClientHeight;
+    setFixedSize(kClientWidth, height);
+    const int valueLeft = kMargin + kCaptionWidth;
+    const int valueWidth = kClientWidth - valueLeft - kMargin;
+    archiveCaption_->setGeometry(kMargin, kMargin, kCaptionWidth, kRowHeight);
+    archive_->setGeometry(valueLeft, kMargin, valueWidth, kRowHeight);
+    fileNameCaption_->setGeometry(kMargin, kMargin + kRowHeight, kCaptionWidth, kRowHeight);
+    fileName_->setGeometry(valueLeft, kMargin + kRowHeight, valueWidth, kRowHeight);
+    int top = kMargin + 2 * kRowHeight + 4;
+    wrongPassword_->setGeometry(kMargin, top, kClientWidth - 2 * kMargin, kRowHeight);
+    wrongPassword_->setVisible(warning);
+    if (warning)
+        top += kRowHeight;
+    enterPassword_->setGeometry(kMargin, top, kCaptionWidth, kRowHeight);
+    passwordEdit_->setGeometry(valueLeft, top, valueWidth, kRowHeight);
+    const int boxTop = top + kRowHeight + 6;
+    showPassword_->setGeometry(valueLeft, boxTop + 2, 18, 18);
+    showPasswordLabel_->setGeometry(valueLeft + 22, boxTop, 160, kRowHeight);
+    const int buttonTop = height - kMargin - kButtonHeight;
+    ok_->setGeometry(kClientWidth - 2 * (kButtonWidth + kMargin), buttonTop, kButtonWidth, kButtonHeight);
+    cancel_->setGeometry(kClientWidth - kButtonWidth - kMargin, buttonTop, kButtonWidth, kButtonHeight);
 }
 
 void TAA_Password::ApplyTexts()
@@ -80,14 +104,17 @@ void TAA_Password::ApplyTexts()
     fileNameCaption_->setText(Text(language_, "LabelFileNameCaption"));
     enterPassword_->setText(Text(language_, "LabelEnterPassword"));
     showPasswordLabel_->setText(Text(language_, "LabelShowPassword"));
+    wrongPassword_->setText(Text(language_, "LabelWrongPassword"));
     ok_->setText(Text(language_, "ButtonOK"));
     cancel_->setText(Text(language_, "ButtonCancel"));
 }
 
-bool TAA_Password::Ask(const QString& archive, const QString& member, QString& password)
+bool TAA_Password::Ask(const QString& archive, const QString& member, bool previousWasWrong, QString& password)
 {
     SetElidedText(archive_, archive);
     SetElidedText(fileName_, member);
+    LayOut(previousWasWrong);
+    LumScreenFit::PlaceDialog(*this, parentWidget(), size());
     if (exec() != QDialog::Accepted)
         return false;
     password = passwordEdit_->text();

@@ -1,8 +1,9 @@
 #pragma once
 // The archive password dialog: names the archive and the member that needs
 // a password and takes it in a masked edit box; "Show Password" shows it in
-// plain text. After "OK" the typed text is handed over and the edit box is
-// emptied, so the next question starts blank.
+// plain text. When the password tried last did not open the member, a line
+// above the box says so. After "OK" the typed text is handed over and the
+// edit box is emptied, so the next question starts blank; Escape cancels.
 #include <QDialog>
 
 class LumInterfaceLanguage;
@@ -16,18 +17,21 @@ class TAA_Password : public QDialog {
 public:
     static constexpr int kClientWidth = 380;
     static constexpr int kClientHeight = 150;
+    // The height with the line that says the last password was wrong.
+    static constexpr int kClientHeightWithWarning = 172;
 
     explicit TAA_Password(LumInterfaceLanguage& language, QWidget* parent = nullptr);
 
     // Shows the dialog modally. True with the typed text for "OK"; false
-    // for "Cancel" or a closed window, `password` then left alone.
-    bool Ask(const QString& archive, const QString& member, QString& password);
+    // for "Cancel", Escape or a closed window, `password` then left alone.
+    bool Ask(const QString& archive, const QString& member, bool previousWasWrong, QString& password);
 
     QLineEdit* Edit() const { return passwordEdit_; }
     QCheckBox* ShowPasswordBox() const { return showPassword_; }
     QLabel* ShowPasswordLabel() const { return showPasswordLabel_; }
     QLabel* ArchiveLabel() const { return archive_; }
     QLabel* FileNameLabel() const { return fileName_; }
+    QLabel* WrongPasswordLabel() const { return wrongPassword_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
 
@@ -40,7 +44,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* AddLabel(const char* name, int left, int top, int width);
+    QLabel* AddLabel(const char* name);
+    void LayOut(bool warning);
     void ShowPasswordChange();
     static void SetElidedText(QLabel* label, const QString& text);
 
@@ -49,6 +54,7 @@ private:
     QLabel* archive_ = nullptr;
     QLabel* fileNameCaption_ = nullptr;
     QLabel* fileName_ = nullptr;
+    QLabel* wrongPassword_ = nullptr;
     QLabel* enterPassword_ = nullptr;
     QLineEdit* passwordEdit_ = nullptr;
     QCheckBox* showPassword_ = nullptr;

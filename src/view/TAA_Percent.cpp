@@ -1,14 +1,13 @@
 #include "view/TAA_Percent.h"
 
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -104,8 +103,7 @@ QString TAA_Percent::RangeText()
 
 void TAA_Percent::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    LumScreenFit::PlaceDialog(*this, parentWidget(), size());
     range_->setText(RangeText());
     EditChange();
     percentEdit_->setFocus();

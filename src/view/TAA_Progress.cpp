@@ -1,6 +1,7 @@
 #include "view/TAA_Progress.h"
 
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -40,7 +41,10 @@ void TAA_Progress::Place()
     // Integer halving rounds toward minus infinity, as the window is
     // centred even over a window smaller than itself.
     const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
-    move(around.left() + half(around.width() - width()), around.top() + half(around.height() - height()));
+    const QRect centred(around.left() + half(around.width() - width()), around.top() + half(around.height() - height()),
+        width(), height());
+    const QRect available = LumScreenFit::AvailableArea(anchor != nullptr ? *anchor->window() : *this);
+    setGeometry(available.isEmpty() ? centred : LumScreenFit::KeepInside(centred, LumScreenFit::FrameOf(*this), available));
 }
 
 void TAA_Progress::Show(int64_t maximum, std::string_view captionKey)

@@ -2,6 +2,7 @@
 
 #include "adapters/KeyMap.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "settings/SurfaceKeyDispatch.h"
 #include "view/LumMenuItemStyle.h"
 
 #include <QShortcut>
@@ -11,9 +12,30 @@ namespace {
 
 // The object names of the entries, in Tag order.
 constexpr const char* kEntryNames[TLumPopupMenu::kEntryCount] = {
-    "ScrollChange1", "ConstantVariableSpeed1", "FasterScroll", "SlowerScroll",
-    "Fullscreen1", "Options1", "CloseApplication1", "Help1",
+    "ScrollChange1",
+    "ConstantVariableSpeed1",
+    "FasterScroll",
+    "SlowerScroll",
+    "Fullscreen1",
+    "Options1",
+    "CloseApplication1",
+    "Help1",
+    "Contents1",
 };
+
+// The entries in menu order; the separator comes before the fifth.
+constexpr TLumPopupMenu::Entry kMenuOrder[TLumPopupMenu::kEntryCount] = {
+    TLumPopupMenu::ScrollChange,
+    TLumPopupMenu::ConstantVariableSpeed,
+    TLumPopupMenu::Faster,
+    TLumPopupMenu::Slower,
+    TLumPopupMenu::Contents,
+    TLumPopupMenu::FullScreen,
+    TLumPopupMenu::Options,
+    TLumPopupMenu::CloseApplication,
+    TLumPopupMenu::Help,
+};
+constexpr int kEntriesBeforeSeparator = 4;
 
 QString MenuKey(int tag)
 {
@@ -28,11 +50,12 @@ TLumPopupMenu::TLumPopupMenu(QWidget* shortcutHost, QWidget* parent) : QMenu(par
     style_ = new LumMenuItemStyle;
     style_->setParent(this);
     setStyle(style_);
-    for (int tag = 0; tag < kEntryCount; ++tag) {
-        if (tag == FullScreen) {
+    for (int at = 0; at < kEntryCount; ++at) {
+        if (at == kEntriesBeforeSeparator) {
             separator_ = addSeparator();
             separator_->setObjectName(QStringLiteral("N1"));
         }
+        const int tag = kMenuOrder[at];
         QAction* action = addAction(QString());
         action->setObjectName(QString::fromLatin1(kEntryNames[tag]));
         actions_[size_t(tag)] = action;
@@ -43,6 +66,9 @@ TLumPopupMenu::TLumPopupMenu(QWidget* shortcutHost, QWidget* parent) : QMenu(par
     }
     SetKey(CloseApplication, kCloseKey);
     SetKey(Help, kHelpKey);
+    // Only the key's name: the reading surface handles the key after the
+    // shortcut table's rows, which a window-wide shortcut would bypass.
+    keys_[size_t(Contents)] = kContentsKey;
 }
 
 TLumPopupMenu::~TLumPopupMenu()

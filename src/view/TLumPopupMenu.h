@@ -28,8 +28,11 @@ public:
         Options = 5,
         CloseApplication = 6,
         Help = 7,
+        // Shown first after the separator; its key is the reading
+        // surface's contents key, which the surface handles itself.
+        Contents = 8,
     };
-    static constexpr int kEntryCount = 8;
+    static constexpr int kEntryCount = 9;
     // The fixed keys of "Close Application" and "Help": Esc and F1.
     static constexpr uint16_t kCloseKey = 0x1B;
     static constexpr uint16_t kHelpKey = 0x70;

@@ -1,13 +1,16 @@
 #include "view/TLumScroll.h"
 
 #include "adapters/KeyMap.h"
+#include "view/LumDroppedFiles.h"
 
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -34,6 +37,7 @@ TLumScroll::TLumScroll(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     SyncBackBuffer();
 }
 
@@ -217,4 +221,36 @@ void TLumScroll::wheelEvent(QWheelEvent* event)
     if (notches != 0 && OnMouseWheel)
         OnMouseWheel(notches, ToDevice(event->position()));
     event->accept();
+}
+
+// ---- Dropped files ---------------------------------------------------------------
+
+void TLumScroll::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OnDropFiles && !LumDroppedFiles::Files(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TLumScroll::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OnDropFiles)
+        event->acceptProposedAction();
+}
+
+void TLumScroll::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::u16string> files = LumDroppedFiles::Files(event->mimeData());
+    if (!OnDropFiles || files.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag source waits for the drop to return; the import with its
+    // dialogs runs afterwards, from the event loop.
+    QTimer::singleShot(0, this, [this, files] {
+        if (OnDropFiles)
+            OnDropFiles(files);
+    });
 }

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 class TLumScroll : public QWidget {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
     // The widget's size or pixel ratio changed (the back buffer already
     // has the new size).
     std::function<void()> OnResize;
+    // Local files dropped on the surface; while it is empty the surface
+    // takes no drops.
+    std::function<void(const std::vector<std::u16string>& files)> OnDropFiles;
 
     // ---- State ----
     bool Focused() const { return hasFocus(); }
@@ -92,6 +97,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void SyncBackBuffer();

@@ -390,12 +390,6 @@ void TLumTreeView::wheelEvent(QWheelEvent* event)
     SelectVisible(delta > 0 ? (index < 0 ? 0 : index - 1) : index + 1);
 }
 
-bool TLumTreeView::focusNextPrevChild(bool)
-{
-    // Tab belongs to the tree's owner, not to focus chaining.
-    return false;
-}
-
 double TLumTreeView::Now() const
 {
     return clock_ ? clock_() : SteadySeconds();

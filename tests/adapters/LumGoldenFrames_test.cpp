@@ -8,6 +8,7 @@
 #include "layout/LumLayoutOptions.h"
 #include "layout/LumMemoryBookText.h"
 #include "layout/LumRenderParag.h"
+#include "layout/LumScreenScale.h"
 #include "adapters/QtFontBackend.h"
 #include "settings/LumOptions.h"
 
@@ -59,6 +60,9 @@ struct Frame {
     bool fixed = false;
     int waveTicks = -1;
     bool teleprompter = false;
+    // The screen's pixel ratio: the frame has this many times the pixels
+    // each way and shows the same lines.
+    double scale = 1.0;
 };
 
 constexpr int kWidth = 640;
@@ -78,22 +82,24 @@ LumBitmap24 Render(const Frame& f)
     LumMemoryBookText book;
     WriteProse(book);
     LumRenderParag view;
-    view.Fonts = &fonts;
-    view.Width = kWidth;
-    view.Height = kHeight;
-    LumLayoutOptions::Copy(options, view);
+    view.SetFontFactory(&fonts);
+    const LumScreenScale screen(f.scale, LumScreenScale::kDefaultDpi);
+    const int width = screen.ToDevice(kWidth);
+    const int height = screen.ToDevice(kHeight);
+    LumLayoutInputs inputs;
+    inputs.surface = LumSurfaceSize{width, height};
+    inputs.screen = screen;
+    LumLayoutOptions::Copy(options, inputs);
     view.AttachText(&book);
-    view.ApplyMetrics();
-    view.GoTo(0, kHeight / 8);
-    for (int i = 0; i < f.waveTicks; ++i) {
-        LumRenderLineObject* l = view.LastUnit()->LastLine();
-        view.Anchor(l, l->Y - 1);
-    }
-    LumBitmap24 frame(kWidth, kHeight);
+    view.Configure(inputs);
+    view.GoTo(0, height / 8);
+    for (int i = 0; i < f.waveTicks; ++i)
+        view.Shift(-1, LumShiftFrom::LastLine);
+    LumBitmap24 frame(width, height);
     if (f.waveTicks >= 0)
-        view.DrawWaveRows(frame, 0, 0, 0, kHeight);
+        view.DrawWaveRows(frame, 0, 0, 0, height);
     else
-        view.DrawRows(frame, 0, true, 0, 0, 0, kHeight);
+        view.DrawRows(frame, 0, true, 0, 0, 0, height);
     return frame;
 }
 
@@ -139,6 +145,7 @@ const std::vector<Frame> kFrames = {
     {"original_a4", 4, TextFormatting::Original, false},
     {"wave_a1", 1, TextFormatting::FullHyphen, false, 170},
     {"teleprompter_a2", 2, TextFormatting::Full, false, -1, true},
+    {"full_a2_scale2", 2, TextFormatting::FullHyphen, false, -1, false, 2.0},
 };
 
 TEST(LumGoldenFrames, FramesMatchTheCommittedImages)
@@ -188,6 +195,54 @@ TEST(LumGoldenFrames, ToleranceCatchesALineMovedByOnePixel)
     std::string why;
     EXPECT_TRUE(Matches(frame, frame, why));
     EXPECT_FALSE(Matches(frame, moved, why)) << why;
+}
+
+// The rows of a frame that hold ink, as runs [top, bottom).
+std::vector<std::pair<int, int>> InkBands(const QImage& frame)
+{
+    std::vector<std::pair<int, int>> bands;
+    const QRgb back = frame.pixel(0, 0);
+    int top = -1;
+    for (int y = 0; y <= frame.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; y < frame.height() && x < frame.width() && !ink; ++x)
+            ink = frame.pixel(x, y) != back;
+        if (ink && top < 0)
+            top = y;
+        if (!ink && top >= 0) {
+            bands.emplace_back(top, y);
+            top = -1;
+        }
+    }
+    return bands;
+}
+
+TEST(LumGoldenFrames, RatioTwoShowsTheSameLinesTwiceAsTall)
+{
+    EnsureApp();
+    if (QFontInfo(QtFontBackend::MakeFont(LumFontRequest{u"DejaVu Sans", 20})).family() != "DejaVu Sans")
+        GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+    Frame one{"one", 2};
+    Frame two = one;
+    two.scale = 2.0;
+    const QImage a = ToImage(Render(one));
+    const QImage b = ToImage(Render(two));
+    ASSERT_EQ(b.width(), 2 * a.width());
+    ASSERT_EQ(b.height(), 2 * a.height());
+    const auto linesA = InkBands(a);
+    const auto linesB = InkBands(b);
+    ASSERT_GT(linesA.size(), 5u);
+    ASSERT_EQ(linesA.size(), linesB.size());
+    for (size_t i = 0; i < linesA.size(); ++i) {
+        // Each text line starts twice as far down and is about twice as tall
+        // (the glyphs are drawn at the device size, not stretched).
+        EXPECT_NEAR(linesB[i].first, 2 * linesA[i].first, 3) << "line " << i;
+        EXPECT_NEAR(linesB[i].second - linesB[i].first, 2 * (linesA[i].second - linesA[i].first), 4) << "line " << i;
+    }
+    // A frame drawn at ratio 1 and stretched is not what ratio 2 draws.
+    const QImage stretched = a.scaled(b.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    std::string why;
+    EXPECT_FALSE(Matches(stretched.convertToFormat(QImage::Format_BGR888), b, why)) << why;
 }
 
 TEST(LumGoldenFrames, StoredWindowsFamiliesResolveToSuitableFaces)

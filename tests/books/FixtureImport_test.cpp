@@ -95,7 +95,7 @@ ImportedBook Import(const std::filesystem::path& source, int codePage, bool ever
     if (ext == ".rtf") {
         request.kind = SourceKind::Rtf;
         request.sourcePath = dir.File("converted.TXT");
-        EXPECT_FALSE(LumRtfConverter::ConvertFile(sourcePath, request.sourcePath));
+        EXPECT_TRUE(LumRtfConverter::ConvertFile(sourcePath, request.sourcePath));
     }
     request.bookPath = BookPathForSource(dir.Wide() + u"/", sourcePath);
 
@@ -160,6 +160,9 @@ TEST_F(FixtureImport, EveryCodePageAndFormatGivesTheExpectedText)
         // before it; the words are all there.
         {"html/real-Complex-Type-Example.html", 65001, "html/real-Complex-Type-Example.expected.txt",
             Compare::Words},
+        // Line ends of every kind give the same paragraphs, word for word.
+        {"structure/cr-only.txt", 1252, "structure/cr-only.paragraphs.txt", Compare::Lines},
+        {"structure/crlf.txt", 1252, "structure/crlf.paragraphs.txt", Compare::Lines},
         {"rtf/ru.rtf", 1252, "rtf/ru.expected.txt", Compare::Lines},
         {"rtf/en.rtf", 1252, "rtf/en.expected.txt", Compare::Lines},
         {"rtf/ru-styled.rtf", 1252, "rtf/ru-styled.expected.txt", Compare::Lines},
@@ -208,8 +211,8 @@ TEST_F(FixtureImport, StructureOfPlainTexts)
         // Nothing to tell the lines apart: one paragraph, unless every line
         // is made a paragraph.
         {"structure/lines-as-paragraphs.txt", 1252, 1, {}},
-        // Carriage returns alone end no line.
-        {"structure/cr-only.txt", 1252, 1, {}},
+        // Carriage returns alone end lines as line feeds do.
+        {"structure/cr-only.txt", 1252, 5, {"CHAPTER 7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -117,16 +117,20 @@ TEST(LumBookWriter, TwoParagraphsSeparatedByAnEmptyLine)
     EXPECT_EQ(t.parag, (std::vector<uint32_t>{40, 62, 77}));
 }
 
-TEST(LumBookWriter, EmptySourceGivesABookThatCannotBeOpened)
+TEST(LumBookWriter, SourceWithoutTextIsRefusedBeforeWriting)
 {
+    // A book without lines could not even be opened, and one of blank
+    // lines would show nothing: neither is written.
+    for (const std::u16string& text : {std::u16string(), std::u16string(u"   \r\n\t\n\r\r"), std::u16string(u"\x02\x01\n")}) {
+        TempDir dir;
+        EXPECT_EQ(WriteTextBook(text, dir.File("e.book")), LumWriteResult::NoText);
+        EXPECT_FALSE(WideFileExists(dir.File("e.book")));
+    }
+    // One visible character is enough.
     TempDir dir;
-    ASSERT_EQ(WriteTextBook(u"", dir.File("e.book")), LumWriteResult::Written);
-    const auto file = ReadAllBytes(dir.Path() / "e.book");
-    EXPECT_EQ(U32At(file, 24), 2u);  // ParagCount: 40, 40
-    EXPECT_EQ(U32At(file, 32), 1u);  // LineCount: 40
+    ASSERT_EQ(WriteTextBook(u"\n\n .\n", dir.File("dot.book")), LumWriteResult::Written);
     LumBookFile book;
-    EXPECT_EQ(book.Open(dir.File("e.book")), LumBookOpenResult::NotBook);
-    EXPECT_FALSE(book.IsOpen());
+    EXPECT_EQ(book.Open(dir.File("dot.book")), LumBookOpenResult::Opened);
 }
 
 TEST(LumBookWriter, ProgressRunsThroughScanItemsAndHeadings)
@@ -176,7 +180,7 @@ TEST(LumBookWriter, BookPastTheSizeLimitIsRefusedBeforeWriting)
     // one byte below the real size must refuse, so the bound never falls
     // short of the book (no offset can wrap).
     const std::vector<std::u16string> texts = {u"Hello world", u"a b c d e f g\n\n  h\ti\n",
-        std::u16string(700, u'w') + u"\n" + std::u16string(600, u' '), u"\n\n\n\n", u"x\ty\tz\r\n- 12 chairs\n"};
+        std::u16string(700, u'w') + u"\n" + std::u16string(600, u' '), u"\n\n\n\nx\n", u"x\ty\tz\r\n- 12 chairs\n"};
     for (const auto& text : texts) {
         TempDir dir;
         ASSERT_EQ(WriteTextBook(text, dir.File("real.book")), LumWriteResult::Written);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -59,6 +60,20 @@ std::u16string Decode(const std::string& html)
     return source.Html().Size() == 0 ? std::u16string() : source.DecodeAll();
 }
 
+// The same with the e-book rules; the heading mark is shown as '#'.
+std::string DecodeBook(const std::string& html)
+{
+    HtmlSource source(html, 65001);
+    source.Html().SetBookMarkup(true);
+    source.Html().Reset();
+    std::u16string text = source.DecodeAll();
+    for (char16_t& c : text) {
+        if (c == LumCharSource::kHeadingMark)
+            c = u'#';
+    }
+    return ToUtf8(text);
+}
+
 struct HtmlCase {
     const char* html;
     const char16_t* text;
@@ -104,10 +119,41 @@ TEST(LumHtmlDecoder, TagsAndWhiteSpace)
         {"a<!-- never closed <P>b", u"a"},
         {"a<P unclosed", u"a\n"},
         {"a<P class=\"x TITLE y\">b", u"a\nb"},
-        {"<>x", u"x"},
+        // A '<' that no letter, '/', '!' or '?' follows is text, as in
+        // every browser.
+        {"<>x", u"<>x"},
+        {"zpipe < foo.txt > foo.txt.z", u"zpipe < foo.txt > foo.txt.z"},
+        {"if a<3 && b <= 4 then", u"if a<3 && b <= 4 then"},
+        {"a<<P>b", u"a<\nb"},
+        {"< P>x", u"< P>x"},
+        {"end <", u"end <"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE html><P>x</P>", u"\nx"},
+        {"a<b>b</b>c", u"abc"},
+        {"<pre>for (i = 0; i < n; i++)</pre>", u"\x02" u"for (i = 0; i < n; i++)\x01"},
         {"a<DIV>b</DIV>c", u"abc"},
         // A tag written over two lines, and a tag written as XML.
         {"a<P\r\nclass=x>b<br/>c", u"a\nb\nc"},
+    };
+    for (const HtmlCase& c : cases)
+        EXPECT_EQ(Decode(c.html), c.text) << c.html;
+}
+
+TEST(LumHtmlDecoder, ReferencesAreTextForSpacingAndLineBreaks)
+{
+    // A character written as a reference ends a run of line breaks exactly
+    // as a literal one does: the next breaking tag gives its line end.
+    const HtmlCase cases[] = {
+        {"<h1>&#1052;&#1072;&#1083;</h1><p>&#1053;&#1080; one.</p><p>&eacute;&eacute;</p><p>Three.</p>",
+            u"\nМал\nНи one.\néé\nThree."},
+        {"<p>&#x41;</p><p>&amp;</p><p>&unknown;</p><p>&#65 x</p>", u"\nA\n&\n&unknown;\n&#65 x"},
+        {"<p>&nbsp;<p>x", u"\n\u00A0\nx"},
+        // What a reference gives takes part in white-space collapsing.
+        {"AT&T  rocks", u"AT&T rocks"},
+        {"x&#32;\r\n y", u"x y"},
+        // A reference that gives nothing leaves the state as it was.
+        {"<p>&#173;<p>x", u"\nx"},
+        // Inside the title nothing reaches the text.
+        {"<title>&#1052;</title><p>x", u"\nx"},
     };
     for (const HtmlCase& c : cases)
         EXPECT_EQ(Decode(c.html), c.text) << c.html;
@@ -278,6 +324,66 @@ TEST(LumHtmlDecoder, RealWorldPageKeepsItsWords)
     EXPECT_EQ(gotWords, wantWords);
     EXPECT_EQ(Trimmed(page.Html().Title()),
         "Complex Type Example (libffi: the portable foreign function interface library)");
+}
+
+TEST(LumHtmlDecoder, DocumentationPageKeepsItsRedirections)
+{
+    // An excerpt of zlib's usage example page (tests/data/books/README).
+    const std::filesystem::path dir = TestDataDir() / "books";
+    HtmlSource page(ReadText(dir / "zpipe-usage.html"), 1252);
+    EXPECT_EQ(VisibleLines(WithoutMarks(page.DecodeAll())), VisibleLines(ReadText(dir / "zpipe-usage.expected.txt")));
+}
+
+TEST(LumHtmlDecoder, BookMarkupMarksHeadingsAndBreaksBlocks)
+{
+    struct Case {
+        const char* html;
+        const char* book;   // with the e-book rules
+        const char* plain;  // the same source as a plain HTML import
+    };
+    const Case cases[] = {
+        // Each line of h1 to h3 starts with the mark, right before its text.
+        // No line starts with white space, the first neither.
+        {"<p>a</p><h1>\n  Chapter 1\n</h1><p>b</p>", "a\n#Chapter 1 \nb\n", "\na\n Chapter 1 \nb"},
+        {"<h2>Part One<br/>The Start</h2>x", "#Part One\n#The Start\nx", "\nPart One\nThe Start\nx"},
+        {"<h3 class=\"c\">T</h3>", "#T\n", "\nT\n"},
+        // h4 is a line break only; an empty heading leaves no mark.
+        {"<h4>Note</h4><h1></h1>z", "Note\nz", "\nNote\nz"},
+        // A heading that starts with a reference is marked before it, and
+        // the reference begins the line.
+        {"<h1>&#8212; 1</h1>", "#\u2014 1\n", "\n\u2014 1\n"},
+        {"<p>&amp;</p><p>x</p>", "&\nx\n", "\n&\nx"},
+        // XHTML block elements end lines; attribute words do not count as
+        // tag names.
+        {"<div>one</div><div>two</div><blockquote>q</blockquote>", "one\ntwo\nq\n", "onetwoq"},
+        // A style sheet leaves no empty line behind.
+        {"<head><style>p {}</style></head><body>\n  <p>t</p>", "t\n", "\n\n t"},
+        {"<span class=\"x\" hr>t</span><hr/>u", "t\nu", "tu"},
+        // Scripts are not text, unless they only name a file.
+        {"a<script>var x = 1;</script>b<script src=\"s.js\"/>c", "abc", "avar x = 1;bc"},
+        // References XML adds: &apos; and characters past U+FFFF.
+        {"it&apos;s &#128512;&#x1F600;", "it's \xF0\x9F\x98\x80\xF0\x9F\x98\x80", "it&apos;s "},
+        // Calibre's MOBI page breaks part chapters.
+        {"end<mbp:pagebreak/>Chapter", "end\nChapter", "endChapter"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeBook(c.html), c.book) << c.html;
+        EXPECT_EQ(ToUtf8(Decode(c.html)), c.plain) << c.html;
+    }
+}
+
+TEST(LumHtmlDecoder, BookMarkupSurvivesResetAndRereading)
+{
+    // The import reads the text twice; the second pass must see the marks
+    // where the first did, and a reset starts the heading state afresh.
+    HtmlSource source("<h1>Title one</h1><p>Body text.</p><h2>Title two", 65001);
+    source.Html().SetBookMarkup(true);
+    source.Html().Reset();
+    const std::u16string first = source.DecodeAll();
+    EXPECT_EQ(source.DecodeAll(), first);
+    source.Html().Reset();
+    EXPECT_EQ(source.DecodeAll(), first);
+    EXPECT_EQ(std::count(first.begin(), first.end(), LumCharSource::kHeadingMark), 2);
 }
 
 } // namespace

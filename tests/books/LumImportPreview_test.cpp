@@ -141,6 +141,35 @@ TEST(LumImportPreview, ByteOrderMarksAndSelection)
     EXPECT_EQ(doc.Start(SourceKind::WordDocument, 1251).LineText(0), u"я");
 }
 
+TEST(LumImportPreview, BookKindsReadUtf8WhateverTheSelection)
+{
+    // "Книга" in UTF-8 would read as mojibake under 1251.
+    PreviewSource markup("<?xml version=\"1.0\"?><html><body><h1>\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0</h1>"
+                         "<div>one</div><div>two</div></body></html>");
+    LumImportPreview& book = markup.Start(SourceKind::BookMarkup, 1251, true);
+    EXPECT_EQ(book.CodePageId(), 1251);
+    EXPECT_EQ(book.LineText(0), u"Книга");
+    EXPECT_EQ(book.LineText(1), u"one");
+    EXPECT_EQ(book.LineText(2), u"two");
+    // The source says where the heading is; the preview does not show it.
+    int64_t position = 0;
+    std::u16string text;
+    while (position < book.CharSource().Size()) {
+        const int64_t before = position;
+        const char16_t unit = book.CharSource().NextChar(position);
+        if (position <= before)
+            break;
+        text.push_back(unit);
+    }
+    EXPECT_NE(text.find(u"\x03Книга"), std::u16string::npos);
+
+    PreviewSource page("\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 line\n<html> is text here");
+    LumImportPreview& lines = page.Start(SourceKind::PageText, 1252);
+    EXPECT_EQ(lines.LineText(0), u"Книга line");
+    EXPECT_EQ(lines.LineText(1), u"<html> is text here");
+    EXPECT_EQ(lines.Kind(), SourceKind::PageText);
+}
+
 TEST(LumImportPreview, LineTextAsShown)
 {
     PreviewSource source("a\tb\r\n" + std::string(300, 'x') + "\r\nlast");
@@ -157,6 +186,16 @@ TEST(LumImportPreview, LineTextAsShown)
     EXPECT_EQ(page.LineText(0), u"");
     EXPECT_EQ(page.LineText(1), u"a  b");
     EXPECT_EQ(page.LineText(2), u"c");
+
+    // Lines that end with a carriage return alone are shown one by one,
+    // as the import will split them.
+    PreviewSource mac("first\rsecond\r\rfourth\r\nfifth");
+    LumImportPreview& macPreview = mac.Start(SourceKind::PlainText, 1252);
+    macPreview.IndexAll();
+    EXPECT_EQ(macPreview.KnownLineCount(), 5u);
+    const std::u16string expected[] = {u"first", u"second", u"", u"fourth", u"fifth"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(macPreview.LineText(i), expected[i]) << i;
 }
 
 TEST(LumImportPreview, IndexesOnDemandAndExtrapolatesTheRange)

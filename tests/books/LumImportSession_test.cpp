@@ -197,6 +197,10 @@ TEST_F(ImportSessionTest, KindPresetsTheDialog)
         {SourceKind::Rtf, true, true},
         {SourceKind::WordDocument, true, false},
         {SourceKind::PalmDoc, true, true},
+        // The e-book kinds name their own encoding; page text is grouped
+        // into paragraphs by the line analysis.
+        {SourceKind::BookMarkup, true, false},
+        {SourceKind::PageText, false, false},
     };
     for (const auto& c : cases) {
         LumImportSession session(1251);

@@ -1,6 +1,7 @@
 #include "books/LumLineScanner.h"
 #include "books/LumParagraphAnalyzer.h"
 #include "books/LumProgress.h"
+#include "platform/Utf.h"
 
 #include "BookTestSupport.h"
 
@@ -28,7 +29,7 @@ std::string Marks(const std::vector<LumSourceLine>& lines)
     return out;
 }
 
-TEST(LumLineScanner, SplitsLinesAtLineFeedsOnly)
+TEST(LumLineScanner, SplitsLinesAtLineFeedsAndLoneCarriageReturns)
 {
     const auto lines = Scan(u"one\r\ntwo\n\nthree");
     ASSERT_EQ(lines.size(), 4u);
@@ -37,9 +38,39 @@ TEST(LumLineScanner, SplitsLinesAtLineFeedsOnly)
     EXPECT_EQ(lines[1].end, 9);
     EXPECT_FALSE(lines[2].hasText);
     EXPECT_EQ(lines[3].end, 15);
-    // Carriage returns alone never end a line.
-    EXPECT_EQ(Scan(u"a\rb\rc\r").size(), 1u);
     EXPECT_TRUE(Scan(u"").empty());
+
+    struct Case {
+        std::u16string text;
+        // The end of every line, and which lines hold text.
+        std::vector<int64_t> ends;
+        std::string withText;
+    };
+    const std::vector<Case> cases = {
+        // Classic Mac OS line ends.
+        {u"a\rb\rc\r", {2, 4, 6}, "TTT"},
+        {u"CHAPTER 7\r\rAnd he", {10, 11, 17}, "T.T"},
+        // A carriage return before a line feed is part of that line end.
+        {u"a\r\nb", {3, 4}, "TT"},
+        {u"a\r\r\nb", {2, 4, 5}, "T.T"},
+        // A lone carriage return in the leading white space ends the line
+        // there; the next line measures its own indentation.
+        {u"  \r  y", {3, 6}, ".T"},
+        {u"\r", {1}, "."},
+        {u"x\n\r\n\ry", {2, 4, 5, 6}, "T..T"},
+    };
+    for (const Case& c : cases) {
+        const auto scanned = Scan(c.text);
+        std::vector<int64_t> ends;
+        std::string withText;
+        for (const auto& line : scanned) {
+            ends.push_back(line.end);
+            withText += line.hasText ? 'T' : '.';
+        }
+        EXPECT_EQ(ends, c.ends) << ToUtf8(c.text);
+        EXPECT_EQ(withText, c.withText) << ToUtf8(c.text);
+    }
+    EXPECT_EQ(Scan(u"  \r  y")[1].indentation, 2);
 }
 
 TEST(LumLineScanner, MeasuresIndentation)
@@ -55,7 +86,7 @@ TEST(LumLineScanner, MeasuresIndentation)
         {u"\tx", 8, true},
         {u"  \tx", 8, true},
         {u" \t \tx", 16, true},
-        {u"\r  x", 2, true},
+        {u"  \r\n", 2, false},
         {u"    ", 4, false},
         // A control character ends the leading white space.
         {u"\x0c  x", 0, true},

@@ -115,16 +115,29 @@ TEST(LumRtfConverter, WritesUtf16TextFile)
 {
     TempDir dir;
     WriteAllBytes(dir.Path() / "in.rtf", {'{', '\\', 'r', 't', 'f', '1', ' ', 'a', '\\', 'p', 'a', 'r', ' ', 'b', '}'});
-    ASSERT_FALSE(LumRtfConverter::ConvertFile(dir.File("in.rtf"), dir.File("out.txt")));
+    ASSERT_TRUE(LumRtfConverter::ConvertFile(dir.File("in.rtf"), dir.File("out.txt")));
     const std::vector<uint8_t> expected = {0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 'b', 0, '\r', 0, '\n', 0};
     EXPECT_EQ(ReadAllBytes(dir.Path() / "out.txt"), expected);
 
     // Failures: a missing file, a file that is not rich text, an unwritable
-    // target.
-    EXPECT_TRUE(LumRtfConverter::ConvertFile(dir.File("missing.rtf"), dir.File("x.txt")));
+    // target; each says what it is.
     WriteAllBytes(dir.Path() / "plain.rtf", {'h', 'i'});
-    EXPECT_TRUE(LumRtfConverter::ConvertFile(dir.File("plain.rtf"), dir.File("y.txt")));
-    EXPECT_TRUE(LumRtfConverter::ConvertFile(dir.File("in.rtf"), dir.File("no/such/folder/z.txt")));
+    struct Case {
+        const char* what;
+        LumStatus status;
+        FailureKind kind;
+    };
+    const Case cases[] = {
+        {"missing", LumRtfConverter::ConvertFile(dir.File("missing.rtf"), dir.File("x.txt")), FailureKind::Io},
+        {"not rich text", LumRtfConverter::ConvertFile(dir.File("plain.rtf"), dir.File("y.txt")), FailureKind::Damaged},
+        {"unwritable", LumRtfConverter::ConvertFile(dir.File("in.rtf"), dir.File("no/such/folder/z.txt")),
+            FailureKind::Io},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.status) << c.what;
+        EXPECT_EQ(c.status.Kind(), c.kind) << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "y.txt"));
 }
 
 } // namespace

@@ -57,11 +57,20 @@ const std::vector<ArchiveCase>& Cases()
         {"lzh/mixed-lh0-lh4-lh5-level0.lzh", Kind::Lzh,
             {{"ecclesiastes-1.txt", 2199, "ecclesiastes-1.txt"}, {"ruth.txt", 13733, "ruth.txt"},
                 {"anekdoty-2001-06.txt", 28860, "anekdoty-2001-06.txt"}}},
-        {"lzh/lh6-stops-listing.lzh", Kind::Lzh, {{"genesis-1-10.txt", 33424, "genesis-1-10.txt"}}},
-        {"lzh/lh7-stops-listing.lzh", Kind::Lzh, {{"ecclesiastes-1.txt", 2199, "ecclesiastes-1.txt"}}},
-        {"lzh/level1-header.lzh", Kind::Lzh, {}},
-        {"lzh/level2-header.lzh", Kind::Lzh, {}},
-        {"lzh/level0-then-level1.lzh", Kind::Lzh, {{"grep-readme.txt", 2370, "grep-readme.txt"}}},
+        // The manifest's "expect_extended": -lh6-, -lh7- and header levels 1
+        // and 2 are read, so every member comes out.
+        {"lzh/lh6-stops-listing.lzh", Kind::Lzh,
+            {{"genesis-1-10.txt", 33424, "genesis-1-10.txt"}, {"aforizmy-2001-08.txt", 12522, "aforizmy-2001-08.txt"},
+                {"grep-readme.txt", 2370, "grep-readme.txt"}}},
+        {"lzh/lh7-stops-listing.lzh", Kind::Lzh,
+            {{"ecclesiastes-1.txt", 2199, "ecclesiastes-1.txt"}, {"shutki-2002-03.txt", 7284, "shutki-2002-03.txt"},
+                {"ruth.txt", 13733, "ruth.txt"}}},
+        {"lzh/level1-header.lzh", Kind::Lzh,
+            {{"genesis-1-10.txt", 33424, "genesis-1-10.txt"}, {"anekdoty-2001-06.txt", 28860, "anekdoty-2001-06.txt"}}},
+        {"lzh/level2-header.lzh", Kind::Lzh,
+            {{"genesis-1-10.txt", 33424, "genesis-1-10.txt"}, {"anekdoty-2001-06.txt", 28860, "anekdoty-2001-06.txt"}}},
+        {"lzh/level0-then-level1.lzh", Kind::Lzh,
+            {{"grep-readme.txt", 2370, "grep-readme.txt"}, {"ruth.txt", 13733, "ruth.txt"}}},
         {"lzh/folder-path-level0.lzh", Kind::Lzh,
             {{"docs\\readme.txt", 36616, "dpkg-triggers.txt"}, {"ruth.txt", 13733, "ruth.txt"}}},
         {"lzh/path-0xff-separator-level0.lzh", Kind::Lzh, {{"docs\\readme.txt", 2370, "grep-readme.txt"}}},
@@ -153,10 +162,13 @@ TEST_P(ArchiveFixture, ListsAndExtractsAsTheManifestSays)
 
     // Listing pass.
     ASSERT_TRUE(reader->OpenArchive(FromUtf8(archive.string()), u"/nonexistent"));
-    LumArchiveEntry entry;
     std::vector<std::pair<std::u16string, uint32_t>> listed;
-    for (std::u16string name = reader->ReadEntry(entry); !name.empty(); name = reader->ReadEntry(entry)) {
-        listed.emplace_back(name, entry.size);
+    for (;;) {
+        const LumEntryResult next = reader->ReadEntry();
+        ASSERT_TRUE(next.Ok()) << next.Detail();
+        if (!next.Value())
+            break;
+        listed.emplace_back(next.Value()->name, next.Value()->size);
         reader->SkipEntry();
     }
     reader->CloseArchive();
@@ -173,18 +185,22 @@ TEST_P(ArchiveFixture, ListsAndExtractsAsTheManifestSays)
     TempDir dir;
     ASSERT_TRUE(reader->OpenArchive(FromUtf8(archive.string()), dir.Wide()));
     for (const Member& m : c.members) {
-        ASSERT_FALSE(reader->ReadEntry(entry).empty());
-        const std::u16string path = reader->ExtractEntry();
+        const LumEntryResult next = reader->ReadEntry();
+        ASSERT_TRUE(next.Ok() && next.Value().has_value()) << m.name;
+        const LumResult<std::u16string> path = reader->ExtractEntry();
         if (m.original.empty()) {
-            EXPECT_TRUE(path.empty() || !WideFileExists(path)) << m.name;
+            EXPECT_FALSE(path.Ok()) << m.name;
             continue;
         }
-        ASSERT_TRUE(WideFileExists(path)) << m.name;
-        EXPECT_EQ(WideExtractFilePath(path), WithTrailingSeparator(dir.Wide()));
-        EXPECT_EQ(ReadAllBytes(ToUtf8(path)), ReadAllBytes(fixtures / "archives" / "originals" / m.original)) << m.name;
-        WideDeleteFile(path);
+        ASSERT_TRUE(path.Ok()) << m.name << ": " << path.Detail();
+        EXPECT_EQ(WideExtractFilePath(path.Value()), WithTrailingSeparator(dir.Wide()));
+        EXPECT_EQ(ReadAllBytes(ToUtf8(path.Value())), ReadAllBytes(fixtures / "archives" / "originals" / m.original))
+            << m.name;
+        WideDeleteFile(path.Value());
     }
-    EXPECT_TRUE(reader->ReadEntry(entry).empty());
+    const LumEntryResult end = reader->ReadEntry();
+    ASSERT_TRUE(end.Ok());
+    EXPECT_FALSE(end.Value().has_value());
     reader->CloseArchive();
     // Nothing but the checked members ever lands in the folder.
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));

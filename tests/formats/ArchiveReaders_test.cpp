@@ -1,7 +1,6 @@
 // Edge cases of the LZH, ARJ and HA readers on small archives built here
 // byte by byte: the header rules, the member-name rules and what happens
 // to damaged members.
-#include "formats/LumArchiveFailure.h"
 #include "formats/LumArj.h"
 #include "formats/LumCrc16.h"
 #include "formats/LumCrc32.h"
@@ -13,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,21 @@ struct Listed {
     uint32_t size;
 };
 
+// The next member; nothing at the end of the archive. A failure fails the
+// test: these archives hold no damage that must end the import run.
+std::optional<LumArchiveEntry> Next(LumArchiveReader& reader)
+{
+    LumEntryResult next = reader.ReadEntry();
+    EXPECT_TRUE(next.Ok()) << (next ? "" : next.Detail());
+    return next ? next.TakeValue() : std::nullopt;
+}
+
 std::vector<Listed> List(LumArchiveReader& reader, const std::u16string& path)
 {
     std::vector<Listed> out;
     EXPECT_TRUE(reader.OpenArchive(path, u"/nonexistent"));
-    LumArchiveEntry entry;
-    for (std::u16string name = reader.ReadEntry(entry); !name.empty(); name = reader.ReadEntry(entry)) {
-        out.push_back({ToUtf8(name), entry.size});
+    while (const std::optional<LumArchiveEntry> member = Next(reader)) {
+        out.push_back({ToUtf8(member->name), member->size});
         reader.SkipEntry();
     }
     reader.CloseArchive();
@@ -55,15 +64,20 @@ std::vector<Listed> List(LumArchiveReader& reader, const std::u16string& path)
 }
 
 // Extracts every member into `dest`; returns the bare names of the files
-// that exist afterwards, in order, "-" for members that gave none.
+// written, in order, "-" for members that gave none. A member the reader
+// says it wrote must be there, with the size its header declared.
 std::vector<std::string> ExtractAll(LumArchiveReader& reader, const std::u16string& archive, const std::u16string& dest)
 {
     std::vector<std::string> out;
     EXPECT_TRUE(reader.OpenArchive(archive, dest));
-    LumArchiveEntry entry;
-    while (!reader.ReadEntry(entry).empty()) {
-        const std::u16string path = reader.ExtractEntry();
-        out.push_back(!path.empty() && WideFileExists(path) ? ToUtf8(WideExtractFileName(path)) : "-");
+    while (const std::optional<LumArchiveEntry> member = Next(reader)) {
+        const LumResult<std::u16string> path = reader.ExtractEntry();
+        if (!path) {
+            out.push_back("-");
+            continue;
+        }
+        EXPECT_EQ(std::filesystem::file_size(ToUtf8(path.Value())), member->size) << ToUtf8(member->name);
+        out.push_back(ToUtf8(WideExtractFileName(path.Value())));
     }
     reader.CloseArchive();
     return out;
@@ -123,9 +137,9 @@ TEST(LumLZH, HeaderRulesEndTheListing)
     const std::vector<Case> cases = {
         {"a header ending exactly at the end of the file", LzhMember("b.txt", {}), false},
         {"a bad header checksum", badSum, true},
-        {"method -lh6-", LzhMember("b.txt", B("b"), "-lh6-"), true},
+        {"method -lh1-", LzhMember("b.txt", B("b"), "-lh1-"), true},
         {"method -lzs-", LzhMember("b.txt", B("b"), "-lzs-"), true},
-        {"a level-1 header", LzhMember("b.txt", B("b"), "-lh0-", 1), true},
+        {"header level 4", LzhMember("b.txt", B("b"), "-lh0-", 4), true},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -141,6 +155,8 @@ TEST(LumLZH, HeaderRulesEndTheListing)
     }
 }
 
+// A file already in the folder is neither overwritten nor passed off as
+// the member: the member fails, and the file keeps what it held.
 TEST(LumLZH, UnsafeNamesGiveNoFileAndAnExistingFileIsLeftAlone)
 {
     TempDir dir;
@@ -152,7 +168,7 @@ TEST(LumLZH, UnsafeNamesGiveNoFileAndAnExistingFileIsLeftAlone)
     TempDir out;
     WriteAllBytes(out.Path() / "keep.txt", B("old"));
     LumLZH reader;
-    EXPECT_EQ(ExtractAll(reader, dir.File("a.lzh"), out.Wide()), (std::vector<std::string>{"-", "-", "-", "keep.txt", "ok.txt"}));
+    EXPECT_EQ(ExtractAll(reader, dir.File("a.lzh"), out.Wide()), (std::vector<std::string>{"-", "-", "-", "-", "ok.txt"}));
     EXPECT_EQ(ReadAllBytes(out.Path() / "keep.txt"), B("old"));
     size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(out.Path()))
@@ -278,10 +294,16 @@ TEST(LumArj, DamagedHeadersEndTheListingOrTheArchive)
     EXPECT_EQ(listed[0].name, "a.txt");
 
     WriteAllBytes(dir.Path() / "none.arj", Bytes(40000, 0x60));
-    EXPECT_FALSE(reader.OpenArchive(dir.File("none.arj"), u"/tmp")) << "no archive start";
-    EXPECT_TRUE(reader.OpenArchive(dir.File("missing.arj"), u"/tmp")) << "an unreadable file lists empty";
-    LumArchiveEntry entry;
-    EXPECT_TRUE(reader.ReadEntry(entry).empty());
+    const LumStatus none = reader.OpenArchive(dir.File("none.arj"), u"/tmp");
+    ASSERT_FALSE(none) << "no archive start";
+    EXPECT_EQ(none.Kind(), FailureKind::Damaged);
+    const LumStatus missing = reader.OpenArchive(dir.File("missing.arj"), u"/tmp");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Kind(), FailureKind::Io);
+    // A reader that failed to open lists nothing.
+    const LumEntryResult after = reader.ReadEntry();
+    ASSERT_TRUE(after.Ok());
+    EXPECT_FALSE(after.Value().has_value());
 }
 
 // ---- HA -----------------------------------------------------------------
@@ -326,6 +348,7 @@ TEST(Lum_HA, PathsEntriesAndEmptyMembers)
 TEST(Lum_HA, AHeaderOfAnotherVersionOrMethodIsAFailureOfTheArchive)
 {
     for (uint8_t type : {uint8_t(0x10), uint8_t(0x30), uint8_t(0x23), uint8_t(0x2D)}) {
+        SCOPED_TRACE(int(type));
         TempDir dir;
         Bytes archive{0x48, 0x41, 0x02, 0x00};
         Append(archive, HaMember(0x20, "", "a.txt", B("a"), 1));
@@ -333,12 +356,81 @@ TEST(Lum_HA, AHeaderOfAnotherVersionOrMethodIsAFailureOfTheArchive)
         WriteAllBytes(dir.Path() / "a.ha", archive);
         Lum_HA reader;
         ASSERT_TRUE(reader.OpenArchive(dir.File("a.ha"), dir.Wide()));
-        LumArchiveEntry entry;
-        EXPECT_EQ(reader.ReadEntry(entry), u"a.txt");
+        const std::optional<LumArchiveEntry> first = Next(reader);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->name, u"a.txt");
         reader.SkipEntry();
-        EXPECT_THROW(reader.ReadEntry(entry), LumArchiveFailure) << int(type);
+        const LumEntryResult damaged = reader.ReadEntry();
+        ASSERT_FALSE(damaged.Ok());
+        EXPECT_EQ(damaged.Kind(), FailureKind::Damaged);
+        EXPECT_EQ(damaged.Detail(), "damaged HA member header");
+        // Passing over it does not hide it: the archive stays failed until
+        // it is closed.
+        reader.SkipEntry();
+        EXPECT_FALSE(reader.ReadEntry().Ok());
+        EXPECT_FALSE(reader.ExtractEntry().Ok());
         reader.CloseArchive();
+        const LumEntryResult closed = reader.ReadEntry();
+        ASSERT_TRUE(closed.Ok());
+        EXPECT_FALSE(closed.Value().has_value());
     }
+}
+
+// What a member that yields no file says about itself, for each reader.
+TEST(ArchiveReaders, AMemberThatYieldsNoFileSaysWhy)
+{
+    ArjMember garbled = Arj("secret.txt", B("four"));
+    garbled.flags = 0x01;
+    ArjMember newer = Arj("newer.txt", B("five"));
+    newer.method = 7;
+    ArjMember folder = Arj("docs", {});
+    folder.type = 3;
+    Bytes lzh = LzhMember("damaged.txt", Bytes(64, 0xFF), "-lh5-", 0, 6);
+    Append(lzh, LzhMember("big.txt", B("0123456789")));
+    Append(lzh, LzhMember("..", B("x")));
+    Append(lzh, LzhMember("taken.txt", B("new")));
+    Bytes badCrc = LzhMember("crc.txt", B("abc"));
+    badCrc.back() ^= 1;  // the data no longer matches the header's CRC
+    Append(lzh, badCrc);
+    lzh.push_back(0);
+
+    TempDir dir;
+    WriteAllBytes(dir.Path() / "a.arj", ArjArchive({garbled, newer, folder}));
+    WriteAllBytes(dir.Path() / "a.lzh", lzh);
+    TempDir out;
+    WriteAllBytes(out.Path() / "taken.txt", B("old"));
+    LumArj arj;
+    LumLZH lzhReader;
+    lzhReader.SetMemberSizeLimit(8);
+
+    struct Case {
+        LumArchiveReader* reader;
+        const char* archive;
+        std::vector<FailureKind> kinds;
+    };
+    const std::vector<Case> cases = {
+        {&arj, "a.arj", {FailureKind::Encrypted, FailureKind::Unsupported, FailureKind::Unsupported}},
+        {&lzhReader, "a.lzh",
+            {FailureKind::Damaged, FailureKind::TooLarge, FailureKind::Damaged, FailureKind::Io,
+                FailureKind::Damaged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ASSERT_TRUE(c.reader->OpenArchive(dir.File(c.archive), out.Wide()));
+        std::vector<FailureKind> kinds;
+        while (Next(*c.reader)) {
+            const LumResult<std::u16string> path = c.reader->ExtractEntry();
+            ASSERT_FALSE(path.Ok()) << ToUtf8(path.Value());
+            EXPECT_FALSE(path.Detail().empty());
+            kinds.push_back(path.Kind());
+        }
+        c.reader->CloseArchive();
+        EXPECT_EQ(kinds, c.kinds);
+    }
+    EXPECT_EQ(ReadAllBytes(out.Path() / "taken.txt"), B("old"));
+    // Nothing of the failed members is left behind.
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "crc.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "damaged.txt"));
 }
 
 }  // namespace

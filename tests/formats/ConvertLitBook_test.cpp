@@ -134,8 +134,8 @@ TEST(ConvertLitBook, FixturesGiveTheirTitleAuthorItemsAndText)
         const fs::path path = fixtures / "docs" / "lit" / book.file;
         TempDir dir;
         LitBookConversion result;
-        std::string error;
-        ASSERT_FALSE(ConvertLitBook(FromUtf8(path.string()), dir.Wide(), result, error)) << book.file << ": " << error;
+        const LumStatus converted = ConvertLitBook(FromUtf8(path.string()), dir.Wide(), result);
+        ASSERT_TRUE(converted) << book.file << ": " << converted.Detail();
         EXPECT_EQ(ToUtf8(result.title), book.title) << book.file;
         EXPECT_EQ(ToUtf8(result.author), book.author) << book.file;
         ASSERT_EQ(result.itemPaths.size(), book.htmlItems) << book.file;
@@ -148,7 +148,7 @@ TEST(ConvertLitBook, FixturesGiveTheirTitleAuthorItemsAndText)
         EXPECT_EQ(paragraphs, ExpectedParagraphs(fixtures / "docs" / "lit" / book.expected)) << book.file;
 
         LumLit lit;
-        ASSERT_FALSE(lit.Open(FromUtf8(path.string())));
+        ASSERT_TRUE(lit.Open(FromUtf8(path.string())));
         size_t strictHtml = 0;
         for (const LumLitManifest& item : lit.Manifest(0))
             strictHtml += item.mediaType == u"text/html" ? 1 : 0;
@@ -164,13 +164,13 @@ TEST(ConvertLitBook, LargeBookSpansManyWindows)
     // 128 KiB windows of four 32 KiB frames each; the section needs eleven
     // of them, so ten reset points are crossed.
     LumLit lit;
-    ASSERT_FALSE(lit.Open(FromUtf8((fixtures / "docs" / "lit" / "large-en.lit").string())));
+    ASSERT_TRUE(lit.Open(FromUtf8((fixtures / "docs" / "lit" / "large-en.lit").string())));
     const LumLitEntry* content = lit.FindEntry(u"/data/html/content");
     ASSERT_NE(content, nullptr);
-    std::vector<uint8_t> bytes;
-    ASSERT_FALSE(lit.ReadEntry(*content, bytes));
-    EXPECT_EQ(bytes.size(), content->size);
-    EXPECT_GT(bytes.size(), 10u * 131072u);
+    const LumResult<std::vector<uint8_t>> bytes = lit.ReadEntry(*content);
+    ASSERT_TRUE(bytes.Ok()) << bytes.Detail();
+    EXPECT_EQ(bytes.Value().size(), content->size);
+    EXPECT_GT(bytes.Value().size(), 10u * 131072u);
 }
 
 TEST(ConvertLitBook, SampleAndDamagedBooks)
@@ -178,17 +178,23 @@ TEST(ConvertLitBook, SampleAndDamagedBooks)
     const fs::path samples = TestDataDir() / "formats" / "lit";
     TempDir dir;
     LitBookConversion result;
-    std::string error;
-    ASSERT_FALSE(ConvertLitBook(FromUtf8((samples / "sample.lit").string()), dir.Wide(), result, error)) << error;
+    const LumStatus sample = ConvertLitBook(FromUtf8((samples / "sample.lit").string()), dir.Wide(), result);
+    ASSERT_TRUE(sample) << sample.Detail();
     EXPECT_EQ(result.title, u"Caf\u00e9 <Book> & Co");  // trimmed
     EXPECT_EQ(result.author, u"Ann Author");
     EXPECT_EQ(result.packagePath, dir.File("sample.opf"));
     EXPECT_EQ(result.itemPaths, (std::vector<std::u16string>{dir.File("one.html"), dir.File("two.html")}));
 
-    EXPECT_TRUE(ConvertLitBook(FromUtf8((samples / "four-pieces.lit").string()), dir.Wide(), result, error));
-    EXPECT_NE(error.find("damaged"), std::string::npos);
-    EXPECT_TRUE(ConvertLitBook(FromUtf8((samples / "protected.lit").string()), dir.Wide(), result, error));
-    EXPECT_NE(error.find("one.html"), std::string::npos);
+    const LumStatus damaged = ConvertLitBook(FromUtf8((samples / "four-pieces.lit").string()), dir.Wide(), result);
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.Kind(), FailureKind::Damaged);
+    EXPECT_NE(damaged.Detail().find("damaged"), std::string::npos);
+    // The package comes out before the protected item stops the rest.
+    const LumStatus protectedBook = ConvertLitBook(FromUtf8((samples / "protected.lit").string()), dir.Wide(), result);
+    ASSERT_FALSE(protectedBook);
+    EXPECT_EQ(protectedBook.Kind(), FailureKind::Encrypted);
+    EXPECT_NE(protectedBook.Detail().find("one.html"), std::string::npos);
+    EXPECT_FALSE(result.packagePath.empty());
 }
 
 TEST(ConvertLitBook, HtmlMediaTypes)

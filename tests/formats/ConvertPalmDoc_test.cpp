@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,11 @@ Bytes MakePdb(uint16_t compression, uint16_t textRecords, const std::vector<Byte
     return out;
 }
 
-std::string Convert(const TempDir& dir, const Bytes& pdb, bool& failed)
+std::string Convert(const TempDir& dir, const Bytes& pdb, LumStatus& status)
 {
     WriteAllBytes(dir.Path() / "in.pdb", pdb);
-    failed = ConvertPalmDoc(dir.File("in.pdb"), dir.File("out.txt"));
-    if (failed)
+    status = ConvertPalmDoc(dir.File("in.pdb"), dir.File("out.txt"));
+    if (!status)
         return {};
     const Bytes out = ReadAllBytes(dir.Path() / "out.txt");
     return std::string(out.begin(), out.end());
@@ -84,34 +85,49 @@ TEST(ConvertPalmDoc, DecodesTheCodesOfTheScheme)
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        bool failed = true;
-        const std::string out = Convert(dir, MakePdb(c.compression, c.textRecords, c.records), failed);
-        EXPECT_FALSE(failed);
+        LumStatus status;
+        const std::string out = Convert(dir, MakePdb(c.compression, c.textRecords, c.records), status);
+        EXPECT_TRUE(status) << status.Detail();
         EXPECT_EQ(out, c.expected);
     }
 }
 
 TEST(ConvertPalmDoc, RefusesFilesWhoseRecordTableDoesNotFit)
 {
-    TempDir dir;
-    bool failed = false;
-    Bytes oneRecord = MakePdb(2, 1, {});
-    EXPECT_EQ(Convert(dir, oneRecord, failed), "");
-    EXPECT_TRUE(failed) << "a single record holds no text";
-
     Bytes shortTable = MakePdb(2, 1, {B("abc")});
     PutU16BE(shortTable, 76, 500);
-    Convert(dir, shortTable, failed);
-    EXPECT_TRUE(failed) << "a record table running past the end";
-
     Bytes outside = MakePdb(2, 1, {B("abc")});
     PutU32BE(outside, 86, uint32_t(outside.size()));
-    Convert(dir, outside, failed);
-    EXPECT_TRUE(failed) << "a first text record outside the file";
+    struct Case {
+        const char* what;
+        Bytes pdb;
+    };
+    const std::vector<Case> cases = {
+        {"a single record holds no text", MakePdb(2, 1, {})},
+        {"a record table running past the end", shortTable},
+        {"a first text record outside the file", outside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        LumStatus status;
+        EXPECT_EQ(Convert(dir, c.pdb, status), "");
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.Kind(), FailureKind::Damaged);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.txt")) << "nothing is written";
+    }
+}
 
-    EXPECT_TRUE(ConvertPalmDoc(dir.File("missing.pdb"), dir.File("out.txt")));
+TEST(ConvertPalmDoc, FilesThatCannotBeReadOrWrittenFailAsInputOutput)
+{
+    TempDir dir;
     WriteAllBytes(dir.Path() / "ok.pdb", MakePdb(2, 1, {B("abc")}));
-    EXPECT_TRUE(ConvertPalmDoc(dir.File("ok.pdb"), dir.File("no/such/folder/out.txt")));
+    for (const LumStatus& status : {ConvertPalmDoc(dir.File("missing.pdb"), dir.File("out.txt")),
+             ConvertPalmDoc(dir.File("ok.pdb"), dir.File("no/such/folder/out.txt"))}) {
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.Kind(), FailureKind::Io);
+        EXPECT_FALSE(status.Detail().empty());
+    }
 }
 
 TEST(ConvertPalmDoc, ReadsNothingBeyondTheEndOfTheFile)
@@ -121,9 +137,9 @@ TEST(ConvertPalmDoc, ReadsNothingBeyondTheEndOfTheFile)
     TempDir dir;
     Bytes pdb = MakePdb(2, 3, {B("abc"), B("def"), B("ghi")});
     PutU32BE(pdb, 78 + 8 * 3, 0x7FFFFF00u);
-    bool failed = true;
-    const std::string out = Convert(dir, pdb, failed);
-    EXPECT_FALSE(failed);
+    LumStatus status;
+    const std::string out = Convert(dir, pdb, status);
+    EXPECT_TRUE(status);
     EXPECT_EQ(out.substr(0, 3), "abc");
     EXPECT_LT(out.size(), pdb.size());
 }
@@ -139,7 +155,8 @@ TEST(ConvertPalmDoc, SharedFixturesComeOutAsTheirDecompressedText)
         SCOPED_TRACE(name);
         const std::filesystem::path palm = fixtures / "docs" / "palm";
         TempDir dir;
-        ASSERT_FALSE(ConvertPalmDoc(FromUtf8((palm / (std::string(name) + ".pdb")).string()), dir.File("out.txt")));
+        const LumStatus status = ConvertPalmDoc(FromUtf8((palm / (std::string(name) + ".pdb")).string()), dir.File("out.txt"));
+        ASSERT_TRUE(status) << status.Detail();
         EXPECT_EQ(ReadAllBytes(dir.Path() / "out.txt"), ReadAllBytes(palm / (std::string(name) + ".decompressed.txt")));
     }
 }

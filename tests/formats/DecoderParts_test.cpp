@@ -4,7 +4,7 @@
 #include "formats/LumCrc16.h"
 #include "formats/LumCrc32.h"
 #include "formats/LumHuffmanTable.h"
-#include "formats/LumMemberName.h"
+#include "platform/ArchiveMemberNames.h"
 #include "storage/LumFile.h"
 #include "storage/WidePath.h"
 #include "support/TestSupport.h"
@@ -131,7 +131,7 @@ TEST(DecoderParts, OnlySafeBareNamesBecomeFiles)
         {u"\u0421\u043a\u0430\u0437\u043a\u0430.txt", u"\u0421\u043a\u0430\u0437\u043a\u0430.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LumMemberName::SafeBareName(c.member), c.file);
+        EXPECT_EQ(ArchiveMemberBareName(c.member), c.file);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::string Decode(Mode mode, const std::u32string& stream, bool expectFailure =
 {
     LitTagDecoder decoder(mode, Targets());
     std::string out;
-    EXPECT_EQ(decoder.Decode(Utf8(stream), out), expectFailure);
+    EXPECT_EQ(decoder.Decode(Utf8(stream), out).Ok(), !expectFailure);
     return out;
 }
 
@@ -156,7 +156,11 @@ TEST(LitTagDecoder, DamageFails)
     for (const Case& c : cases) {
         LitTagDecoder decoder(Mode::Html, Targets());
         std::string out;
-        EXPECT_TRUE(decoder.Decode(c.bytes, out)) << c.name;
+        const LumStatus decoded = decoder.Decode(c.bytes, out);
+        ASSERT_FALSE(decoded) << c.name;
+        EXPECT_EQ(decoded.Kind(), FailureKind::Damaged) << c.name;
+        // The detail says where the stream broke.
+        EXPECT_NE(decoded.Detail().find(" at byte "), std::string::npos) << decoded.Detail();
     }
 }
 
@@ -171,7 +175,9 @@ TEST(LitTagDecoder, MarkupFarLongerThanItsEncodingFails)
     stream += kEndTag;
     std::string out;
     LitTagDecoder decoder(Mode::Html, {{u"a", longName}});
-    EXPECT_TRUE(decoder.Decode(Utf8(stream), out));
+    const LumStatus flood = decoder.Decode(Utf8(stream), out);
+    ASSERT_FALSE(flood);
+    EXPECT_EQ(flood.Kind(), FailureKind::TooLarge);
     EXPECT_LT(out.size(), LitTagDecoder::kOutputSlack + 100 * stream.size());
 
     std::u32string modest = Open(3);
@@ -179,7 +185,7 @@ TEST(LitTagDecoder, MarkupFarLongerThanItsEncodingFails)
         modest += U"\u0001" + Value(U"\u0002a");
     modest += kEndTag;
     out.clear();
-    EXPECT_FALSE(decoder.Decode(Utf8(modest), out));
+    EXPECT_TRUE(decoder.Decode(Utf8(modest), out));
 }
 
 }  // namespace

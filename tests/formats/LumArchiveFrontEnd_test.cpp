@@ -12,7 +12,6 @@
 #include "formats/LumArchiveFrontEnd.h"
 #include "formats/LumImportDispatcher.h"
 #include "platform/Utf.h"
-#include "platform/ZipFailure.h"
 #include "storage/WidePath.h"
 #include "support/TestSupport.h"
 
@@ -71,9 +70,11 @@ public:
         answers.erase(answers.begin());
         return answer;
     }
-    bool AskPassword(const std::u16string& archive, const std::u16string& member, std::u16string& password) override
+    bool AskPassword(const std::u16string& archive, const std::u16string& member, bool previousWasWrong,
+        std::u16string& password) override
     {
-        passwordQuestions.push_back(ToUtf8(fs::path(ToUtf8(archive)).filename().u16string()) + "|" + ToUtf8(member));
+        passwordQuestions.push_back(ToUtf8(fs::path(ToUtf8(archive)).filename().u16string()) + "|" + ToUtf8(member)
+            + (previousWasWrong ? "|wrong" : ""));
         if (passwords.empty())
             return false;
         password = passwords.front();
@@ -194,6 +195,17 @@ TEST_F(FrontEndTest, EveryZipFixture)
     EXPECT_EQ(dialogs_.passwordQuestions, std::vector<std::string>{"password-traditional.zip|anekdoty-2001-06.txt"});
 }
 
+TEST_F(FrontEndTest, ZipPasswordAskedAgainSaysTheLastWasWrong)
+{
+    if (FixturesDir().empty())
+        GTEST_SKIP() << "shared fixtures not found";
+    dialogs_.passwords = {u"not-the-password", u"fixture-pass"};
+    Process(Fixture("zip/password-traditional.zip"));
+    EXPECT_EQ(ImportedNames(), (std::vector<std::string>{"ruth.txt", "anekdoty-2001-06.txt"}));
+    EXPECT_EQ(dialogs_.passwordQuestions, (std::vector<std::string>{"password-traditional.zip|anekdoty-2001-06.txt",
+                                              "password-traditional.zip|anekdoty-2001-06.txt|wrong"}));
+}
+
 TEST_F(FrontEndTest, ZipNamesInTheOemCodePage)
 {
     if (FixturesDir().empty())
@@ -244,9 +256,12 @@ TEST_F(FrontEndTest, EveryRarFixture)
         {"rar/rar3-encrypted-mixed.rar", 4,
             {{"a.txt", "rar/rar3-encrypted-mixed/a.txt"}, {"c.txt", "rar/rar3-encrypted-mixed/c.txt"}},
             {"b.txt: File CRC error", "d.txt: File CRC error"}},
-        {"rar/rar3-solid-unsupported.rar", 1,
-            {{"уииоотивл.txt", "rar/rar3-solid-unsupported/уииоотивл.txt"}},
-            {"rar3-solid-unsupported.rar: Unknown archive format"}},
+        // Solid: both members (the second holds the same two bytes as the
+        // first, as its CRC in the manifest says).
+        {"rar/rar3-solid-unsupported.rar", 2,
+            {{"уииоотивл.txt", "rar/rar3-solid-unsupported/уииоотивл.txt"},
+                {"\U0001D400\U0001D401\U0001D401\U0001D402.txt", "rar/rar3-solid-unsupported/уииоотивл.txt"}},
+            {}},
         {"rar/rar3-encrypted-headers.rar", 0, {}, {"rar3-encrypted-headers.rar: File CRC error"}},
         {"rar/truncated-rar3-lzss.rar", 1, {}, {"LibarchiveAddingTest.html: File CRC error"}},
     };
@@ -298,19 +313,18 @@ TEST_F(FrontEndTest, OtherFormatsImportExactlyWhatTheirReadersExtract)
             else
                 reader = std::make_unique<Lum_HA>();
             bool readerFailed = false;
-            try {
-                if (reader->OpenArchive(FromUtf8(e.path().string()), direct.Wide())) {
-                    LumArchiveEntry entry;
-                    while (!reader->ReadEntry(entry).empty()) {
-                        const std::u16string path = reader->ExtractEntry();
-                        if (!path.empty() && WideFileExists(path)) {
-                            expected.push_back(fs::path(ToUtf8(path)).filename().string());
-                            WideDeleteFile(path);
-                        }
+            if (reader->OpenArchive(FromUtf8(e.path().string()), direct.Wide())) {
+                for (;;) {
+                    const LumEntryResult next = reader->ReadEntry();
+                    readerFailed = !next.Ok();
+                    if (readerFailed || !next.Value())
+                        break;
+                    const LumResult<std::u16string> path = reader->ExtractEntry();
+                    if (path) {
+                        expected.push_back(fs::path(ToUtf8(path.Value())).filename().string());
+                        WideDeleteFile(path.Value());
                     }
                 }
-            } catch (const LumArchiveFailure&) {
-                readerFailed = true;
             }
             reader->CloseArchive();
             if (readerFailed) {
@@ -458,7 +472,7 @@ TEST_F(ArchiveRunTest, DamageThatCannotBeSteppedOverEndsTheRun)
         GTEST_SKIP() << "shared fixtures not found";
     const fs::path notZip = dir_.Path() / "notes.zip";
     std::ofstream(notZip) << "Plain words in a file named like an archive.\n";
-    EXPECT_THROW(dispatcher_.RunImport({FromUtf8(notZip.string()), Path("originals/ruth.txt")}), ZipFailure);
+    EXPECT_THROW(dispatcher_.RunImport({FromUtf8(notZip.string()), Path("originals/ruth.txt")}), LumArchiveFailure);
     EXPECT_TRUE(Books().empty());
     EXPECT_FALSE(dispatcher_.Running());
     // A file that is no archive of the other kinds lists nothing and the

@@ -91,8 +91,9 @@ TEST_F(DocTest, DocumentsBecomeUtf16TextEqualToAntiwordsOwn)
     for (const char* name : {"en", "ru", "ru-styled"}) {
         SCOPED_TRACE(name);
         const fs::path text = dir_.Path() / (std::string(name) + ".TXT");
-        EXPECT_FALSE(converter.Convert(FromUtf8(DocFixture(std::string(name) + ".doc").string()), FromUtf8(text.string())));
-        EXPECT_TRUE(converter.LastProblem().empty());
+        const LumStatus converted =
+            converter.Convert(FromUtf8(DocFixture(std::string(name) + ".doc").string()), FromUtf8(text.string()));
+        EXPECT_TRUE(converted) << converted.Detail();
         EXPECT_EQ(ReadUtf16(text), AntiwordText(name));
     }
 }
@@ -106,21 +107,24 @@ TEST_F(DocTest, FailuresLeaveNoTextBehind)
         const char* what;
         std::string program;
         fs::path document;
+        FailureKind kind;
     };
     const std::vector<Case> cases = {
-        {"damaged", "antiword", DocFixture("damaged-truncated.doc")},
-        {"not found", "/nonexistent/antiword", DocFixture("en.doc")},
-        {"no document", "antiword", dir_.Path() / "missing.doc"},
-        {"hangs", hang.string(), DocFixture("en.doc")},
+        {"damaged", "antiword", DocFixture("damaged-truncated.doc"), FailureKind::Damaged},
+        {"not found", "/nonexistent/antiword", DocFixture("en.doc"), FailureKind::Unsupported},
+        {"no document", "antiword", dir_.Path() / "missing.doc", FailureKind::Io},
+        {"hangs", hang.string(), DocFixture("en.doc"), FailureKind::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LumDocConverter converter(c.program, 500ms);
         const fs::path text = dir_.Path() / "out.TXT";
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(converter.Convert(FromUtf8(c.document.string()), FromUtf8(text.string())));
+        const LumStatus converted = converter.Convert(FromUtf8(c.document.string()), FromUtf8(text.string()));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-        EXPECT_FALSE(converter.LastProblem().empty());
+        ASSERT_FALSE(converted);
+        EXPECT_EQ(converted.Kind(), c.kind) << converted.Detail();
+        EXPECT_FALSE(converted.Detail().empty());
         EXPECT_FALSE(fs::exists(text));
     }
 }
@@ -134,9 +138,9 @@ TEST_F(DocTest, DocumentNamesAreNeverReadByAShell)
     const fs::path text = dir_.Path() / "odd.TXT";
     const fs::path before = fs::current_path();
     fs::current_path(dir_.Path());
-    const bool failed = converter.Convert(FromUtf8(odd), FromUtf8(text.string()));
+    const LumStatus converted = converter.Convert(FromUtf8(odd), FromUtf8(text.string()));
     fs::current_path(before);
-    EXPECT_FALSE(failed) << converter.LastProblem();
+    EXPECT_TRUE(converted) << converted.Detail();
     EXPECT_FALSE(fs::exists(dir_.Path() / "pwned"));
     EXPECT_EQ(ReadUtf16(text), AntiwordText("en"));
 }

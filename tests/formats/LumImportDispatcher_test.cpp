@@ -300,6 +300,62 @@ TEST_F(DispatcherTest, PalmDocBranch)
     EXPECT_TRUE(TmpIsEmpty());
 }
 
+TEST_F(DispatcherTest, SourcesWithoutTextAreRefusedWithAMessageAndLeaveNothing)
+{
+    struct Case {
+        std::string name;
+        std::string bytes;
+        // An empty file is refused before the preview is shown.
+        bool previewShown;
+    };
+    const std::vector<Case> cases = {
+        {"empty.txt", "", false},
+        {"blank.txt", "  \r\n\t\r\n\r", true},
+        {"markup.html", "<html><head><title>Only a title</title></head><body><p> </p></body></html>", true},
+        {"empty.rtf", "{\\rtf1\\ansi }", true},
+        // A byte order mark alone: the decoder's end of text is no letter.
+        {"mark-only.txt", "\xFF\xFE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter_.reports.clear();
+        dialog_.asked = 0;
+        EXPECT_EQ(dispatcher_.RunImport({Source(c.name, c.bytes)}), ImportOutcome::NotImported);
+        EXPECT_EQ(dialog_.asked, c.previewShown ? 1 : 0);
+        ASSERT_EQ(reporter_.reports.size(), 1u);
+        EXPECT_EQ(reporter_.reports[0].key, "EmptySource");
+        EXPECT_EQ(reporter_.reports[0].appended, FromUtf8(c.name));
+        EXPECT_TRUE(Books().empty());
+        EXPECT_TRUE(TmpIsEmpty());
+        EXPECT_EQ(library_.Count(), 0u);
+        EXPECT_TRUE(added_.empty());
+    }
+    // The run goes on with the next file; units the decoder drops at the
+    // end of a text leave nothing behind either.
+    EXPECT_EQ(dispatcher_.RunImport({Source("void.txt", ""), Source("text.txt", "text\x01\x02")}),
+        ImportOutcome::Imported);
+    EXPECT_EQ(Books(), std::vector<std::string>{"text_txt.book"});
+    EXPECT_EQ(BookLines(library_.At(0).bookPath), std::vector<std::u16string>{u"text"});
+}
+
+TEST_F(DispatcherTest, SourcePastTheBookLimitIsRefusedBeforeAnythingIsWritten)
+{
+    // 5 GB of holes: the file system keeps no data for it.
+    const std::u16string huge = Source("huge.txt", "");
+    std::error_code error;
+    fs::resize_file(NativePath(huge), uint64_t(5) << 30, error);
+    if (error)
+        GTEST_SKIP() << "this file system cannot hold a sparse 5 GB file: " << error.message();
+    EXPECT_EQ(dispatcher_.RunImport({huge}), ImportOutcome::NotImported);
+    EXPECT_EQ(dialog_.asked, 0);
+    ASSERT_EQ(reporter_.reports.size(), 1u);
+    EXPECT_EQ(reporter_.reports[0].key, "SourceTooLarge");
+    EXPECT_EQ(reporter_.reports[0].appended, u"huge.txt");
+    EXPECT_TRUE(Books().empty());
+    EXPECT_TRUE(TmpIsEmpty());
+    fs::remove(NativePath(huge));
+}
+
 // Paragraphs with white space collapsed, empty ones left out.
 std::vector<std::string> Normalised(const std::vector<std::string>& lines)
 {
@@ -358,6 +414,37 @@ TEST_F(DispatcherTest, LitBranchJoinsEveryHtmlDocumentIntoOneBook)
     }
 }
 
+TEST_F(DispatcherTest, LitHeadingWrittenAsReferencesStandsAloneAsAHeading)
+{
+    const fs::path fixtures = FixturesDir();
+    if (fixtures.empty())
+        GTEST_SKIP() << "the shared fixtures are not available";
+    // Today's tools write every Cyrillic letter as a numeric reference; the
+    // heading must still end at its closing tag.
+    std::ifstream expectedFile(fixtures / "docs/lit/small-ru.expected.txt");
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(expectedFile, line);)
+        expected.push_back(line);
+    for (const char* name : {"small-ru.lit", "small-ru.text-html.lit"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dispatcher_.RunImport({FromUtf8((fixtures / "docs/lit" / name).string())}), ImportOutcome::Imported);
+        ASSERT_NE(dispatcher_.LastEntry(), nullptr);
+        LumBookFile book;
+        ASSERT_EQ(book.Open(dispatcher_.LastEntry()->bookPath, nullptr, LumBookAccess::ReadOnly),
+            LumBookOpenResult::Opened);
+        std::vector<std::string> lines;
+        std::vector<std::string> headings;
+        WriteBookText(book, [&](std::u16string_view text, bool heading) {
+            lines.push_back(ToUtf8(std::u16string(text)));
+            if (heading)
+                headings.push_back(lines.back());
+        });
+        EXPECT_EQ(Normalised(lines), Normalised(expected));
+        ASSERT_FALSE(headings.empty());
+        EXPECT_EQ(headings.front(), "Малая книга о книгах");
+    }
+}
+
 TEST_F(DispatcherTest, LitThatIsNotABookIsPassedOverSilently)
 {
     const std::u16string lit = Source("fake.lit", "ITOLITLS but not really");
@@ -367,6 +454,21 @@ TEST_F(DispatcherTest, LitThatIsNotABookIsPassedOverSilently)
     // No message in the window: the key is empty.
     EXPECT_EQ(reporter_.reports[0].key, "");
     EXPECT_EQ(Books(), std::vector<std::string>{"after_txt.book"});
+    EXPECT_TRUE(TmpIsEmpty());
+}
+
+// A LIT book that opens but whose every document is protected gives no
+// text: the run ends there, as after a converter that wrote nothing, and
+// the window says nothing (the key is empty).
+TEST_F(DispatcherTest, LitWithoutAReadableDocumentEndsTheRun)
+{
+    const std::u16string lit = FromUtf8((TestDataDir() / "formats" / "lit" / "all-protected.lit").string());
+    const std::u16string after = Source("after.txt", "after");
+    EXPECT_EQ(dispatcher_.RunImport({lit, after}), ImportOutcome::StopRun);
+    ASSERT_EQ(reporter_.reports.size(), 1u);
+    EXPECT_EQ(reporter_.reports[0].key, "");
+    EXPECT_EQ(reporter_.reports[0].detail, "the book holds no HTML document");
+    EXPECT_TRUE(Books().empty());
     EXPECT_TRUE(TmpIsEmpty());
 }
 
@@ -390,14 +492,14 @@ public:
 
 class FakeDocuments : public LumDocumentConverter {
 public:
-    bool Convert(const std::u16string&, const std::u16string& textPath) override
+    LumStatus Convert(const std::u16string&, const std::u16string& textPath) override
     {
         ++converted;
         if (fail)
-            return true;
+            return Fail(FailureKind::Damaged, "the fake document is damaged");
         // UTF-16LE with its byte order mark, as a word processor saves it.
         std::ofstream(NativePath(textPath), std::ios::binary) << std::string("\xFF\xFEW\0o\0r\0d\0", 10);
-        return false;
+        return LumStatus::Success();
     }
     void Release() override { ++released; }
     bool fail = false;
@@ -433,6 +535,8 @@ TEST_F(DispatcherTest, ArchiveAndDocumentBranchesPlugIn)
     documents.fail = true;
     EXPECT_EQ(dispatcher_.RunImport({doc}), ImportOutcome::NotImported);
     EXPECT_EQ(reporter_.reports.back().key, "Text07");
+    // The converter's own account reaches the record.
+    EXPECT_EQ(reporter_.reports.back().detail, "the fake document is damaged");
     EXPECT_EQ(documents.released, 2);
 }
 

@@ -137,11 +137,11 @@ Bytes Sample(const std::string& name)
 }
 
 // Decodes a whole stream through a fresh decoder.
-bool Decode(int windowBits, const Bytes& input, Bytes& output)
+LumStatus Decode(int windowBits, const Bytes& input, Bytes& output)
 {
     LumLZX lzx;
-    if (lzx.Init(windowBits))
-        return true;
+    if (LumStatus ready = lzx.Init(windowBits); !ready)
+        return ready;
     lzx.Reset();
     return lzx.Decompress(input.data(), input.size(), output.data(), output.size());
 }
@@ -157,7 +157,11 @@ TEST(LumLZX, InitAcceptsFifteenToTwentyOneWindowBits)
         {20, false, 42}, {21, false, 50}, {22, true, 0}};
     for (const Case& c : cases) {
         LumLZX lzx;
-        EXPECT_EQ(lzx.Init(c.bits), c.fails) << c.bits;
+        const LumStatus ready = lzx.Init(c.bits);
+        EXPECT_EQ(ready.Ok(), !c.fails) << c.bits;
+        if (!ready) {
+            EXPECT_EQ(ready.Kind(), FailureKind::Unsupported) << c.bits;
+        }
         if (!c.fails) {
             EXPECT_EQ(lzx.WindowSize(), 1u << c.bits);
             EXPECT_EQ(lzx.PositionSlots(), c.slots) << c.bits;
@@ -190,7 +194,7 @@ TEST(LumLZX, DecodesVerbatimAlignedAndStoredBlocks)
     };
     for (const Case& c : cases) {
         Bytes out(c.expected.size());
-        ASSERT_FALSE(Decode(c.bits, c.input, out)) << c.name;
+        ASSERT_TRUE(Decode(c.bits, c.input, out)) << c.name;
         EXPECT_EQ(out, c.expected) << c.name;
     }
 }
@@ -212,14 +216,14 @@ TEST(LumLZX, StoredBlocksFollowEachOtherAcrossThePadByte)
     bw.AlignForStored();
     bw.Raw({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'd', 'e'});
     Bytes out(5);
-    ASSERT_FALSE(Decode(15, bw.Take(), out));
+    ASSERT_TRUE(Decode(15, bw.Take(), out));
     EXPECT_EQ(std::string(out.begin(), out.end()), "abcde");
 }
 
 TEST(LumLZX, LastMatchMayRunOverTheEndOfTheData)
 {
     Bytes out(11);
-    ASSERT_FALSE(Decode(15, Sample("overshoot.bin"), out));
+    ASSERT_TRUE(Decode(15, Sample("overshoot.bin"), out));
     EXPECT_EQ(std::string(out.begin(), out.end()), "abababababa");
 }
 
@@ -267,7 +271,9 @@ TEST(LumLZX, DamagedStreamsFail)
     };
     for (const Case& c : cases) {
         Bytes out(c.outLength);
-        EXPECT_TRUE(Decode(15, c.input, out)) << c.name;
+        const LumStatus decoded = Decode(15, c.input, out);
+        ASSERT_FALSE(decoded) << c.name;
+        EXPECT_EQ(decoded.Kind(), FailureKind::Damaged) << c.name;
     }
 }
 
@@ -282,10 +288,10 @@ TEST(LzxSectionTransform, WindowWordGivesTheWindow)
     const Bytes plain = Pattern(300);
     for (const Case& c : cases) {
         LumLZX lzx;
-        Bytes out;
-        ASSERT_FALSE(LzxSectionTransform(lzx, StoredPiece(plain), Control(c.word), ResetTable(plain.size(), {0}), out))
-            << c.word;
-        EXPECT_EQ(out, plain);
+        const LumResult<Bytes> out = LzxSectionTransform(lzx, StoredPiece(plain), Control(c.word),
+            ResetTable(plain.size(), {0}));
+        ASSERT_TRUE(out.Ok()) << c.word << ": " << out.Detail();
+        EXPECT_EQ(out.Value(), plain);
         EXPECT_EQ(lzx.WindowSize(), c.window);
         EXPECT_EQ(lzx.PositionSlots(), c.slots);
     }
@@ -310,11 +316,10 @@ TEST(LzxSectionTransform, DecodesPieceByPieceAtResetPoints)
         const Bytes plain = Pattern(c.length);
         const Section s = StoredSection(plain, c.window);
         LumLZX lzx;
-        Bytes out;
-        ASSERT_FALSE(LzxSectionTransform(lzx, s.compressed, Control(c.windowWord), ResetTable(plain.size(), s.entries),
-            out))
-            << c.name;
-        EXPECT_EQ(out, plain) << c.name;
+        const LumResult<Bytes> out =
+            LzxSectionTransform(lzx, s.compressed, Control(c.windowWord), ResetTable(plain.size(), s.entries));
+        ASSERT_TRUE(out.Ok()) << c.name << ": " << out.Detail();
+        EXPECT_EQ(out.Value(), plain) << c.name;
     }
 }
 
@@ -329,23 +334,26 @@ TEST(LzxSectionTransform, RejectsBadControlRecordsAndResetTables)
         const char* name;
         Bytes control;
         Bytes resetTable;
+        FailureKind kind;
     };
     const Case cases[] = {
-        {"not LZXC", Control(1, 0x43585A4D), table},
-        {"control record under 32 bytes", Control(1, 0x43585A4C, 7), table},
-        {"window word 0: 14 bits", Control(0), table},
-        {"window word 256: 23 bits", Control(256), table},
-        {"reset table under 40 bytes", Control(1), Bytes(table.begin(), table.begin() + 39)},
-        {"uncompressed length above 32 bits", Control(1), upperLength},
-        {"reset point at 2^32", Control(1), ResetTable(plain.size(), {0, uint64_t(1) << 32})},
-        {"reset point past the data", Control(1), ResetTable(plain.size(), {0, s.compressed.size()})},
-        {"more than one window after the last reset point", Control(1), ResetTable(plain.size(), {0})},
+        {"not LZXC", Control(1, 0x43585A4D), table, FailureKind::Damaged},
+        {"control record under 32 bytes", Control(1, 0x43585A4C, 7), table, FailureKind::Damaged},
+        {"window word 0: 14 bits", Control(0), table, FailureKind::Unsupported},
+        {"window word 256: 23 bits", Control(256), table, FailureKind::Unsupported},
+        {"reset table under 40 bytes", Control(1), Bytes(table.begin(), table.begin() + 39), FailureKind::Damaged},
+        {"uncompressed length above 32 bits", Control(1), upperLength, FailureKind::Damaged},
+        {"reset point at 2^32", Control(1), ResetTable(plain.size(), {0, uint64_t(1) << 32}), FailureKind::Damaged},
+        {"reset point past the data", Control(1), ResetTable(plain.size(), {0, s.compressed.size()}),
+            FailureKind::Damaged},
+        {"more than one window after the last reset point", Control(1), ResetTable(plain.size(), {0}),
+            FailureKind::Damaged},
     };
     for (const Case& c : cases) {
         LumLZX lzx;
-        Bytes out{1, 2, 3};
-        EXPECT_TRUE(LzxSectionTransform(lzx, s.compressed, c.control, c.resetTable, out)) << c.name;
-        EXPECT_TRUE(out.empty()) << c.name;
+        const LumResult<Bytes> out = LzxSectionTransform(lzx, s.compressed, c.control, c.resetTable);
+        ASSERT_FALSE(out.Ok()) << c.name;
+        EXPECT_EQ(out.Kind(), c.kind) << c.name;
     }
 }
 

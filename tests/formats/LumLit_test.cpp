@@ -30,6 +30,13 @@ std::string FileText(const std::u16string& path)
     return std::string(b.begin(), b.end());
 }
 
+// The text of a file the reader says it wrote; a failure fails the test.
+std::string FileText(const LumResult<std::u16string>& written)
+{
+    EXPECT_TRUE(written.Ok()) << written.Detail();
+    return written ? FileText(written.Value()) : std::string();
+}
+
 size_t Find(const Bytes& bytes, std::string_view text, size_t from = 0)
 {
     const auto it = std::search(bytes.begin() + long(from), bytes.end(), text.begin(), text.end());
@@ -39,7 +46,7 @@ size_t Find(const Bytes& bytes, std::string_view text, size_t from = 0)
 TEST(LumLit, OpensTheSampleBook)
 {
     LumLit lit;
-    ASSERT_FALSE(lit.Open(Wide(SamplePath("sample.lit"))));
+    ASSERT_TRUE(lit.Open(Wide(SamplePath("sample.lit"))));
     EXPECT_EQ(lit.Pieces().size(), 5u);
     ASSERT_EQ(lit.SectionNames().size(), 2u);
     EXPECT_EQ(lit.SectionNames()[1], u"MSCompressed");
@@ -60,35 +67,38 @@ TEST(LumLit, OpensTheSampleBook)
 TEST(LumLit, ReadsStopAtTheDeclaredSizeAndNeverTrustIt)
 {
     LumLit lit;
-    ASSERT_FALSE(lit.Open(Wide(SamplePath("sample.lit"))));
-    Bytes bytes;
+    ASSERT_TRUE(lit.Open(Wide(SamplePath("sample.lit"))));
     // The compressed section holds more than the item; the item ends at its
     // declared size.
     const LumLitEntry* item = lit.FindEntry(u"/data/ch1/content");
     ASSERT_NE(item, nullptr);
-    ASSERT_FALSE(lit.ReadEntry(*item, bytes));
-    EXPECT_EQ(bytes.size(), item->size);
-    const Bytes itemBytes = bytes;
+    const LumResult<Bytes> itemBytes = lit.ReadEntry(*item);
+    ASSERT_TRUE(itemBytes.Ok());
+    EXPECT_EQ(itemBytes.Value().size(), item->size);
     // 2^40 bytes declared inside the same section: cut at its end, which
     // lies 23 bytes after the item.
     const LumLitEntry* big = lit.FindEntry(u"/data/big/content");
     ASSERT_NE(big, nullptr);
-    ASSERT_FALSE(lit.ReadEntry(*big, bytes));
-    EXPECT_EQ(bytes.size(), item->size + 23);
-    EXPECT_TRUE(std::equal(itemBytes.begin(), itemBytes.end(), bytes.begin()));
+    const LumResult<Bytes> bigBytes = lit.ReadEntry(*big);
+    ASSERT_TRUE(bigBytes.Ok());
+    EXPECT_EQ(bigBytes.Value().size(), item->size + 23);
+    EXPECT_TRUE(std::equal(itemBytes.Value().begin(), itemBytes.Value().end(), bigBytes.Value().begin()));
     // 1 GiB declared in a file of a few KiB: refused before any allocation.
     const LumLitEntry* huge = lit.FindEntry(u"/huge");
     ASSERT_NE(huge, nullptr);
-    EXPECT_TRUE(lit.ReadEntry(*huge, bytes));
+    const LumResult<Bytes> hugeBytes = lit.ReadEntry(*huge);
+    ASSERT_FALSE(hugeBytes.Ok());
+    EXPECT_EQ(hugeBytes.Kind(), FailureKind::Damaged);
 }
 
 TEST(LumLit, ExtractsThePackageAndTheItems)
 {
     TempDir dir;
     LumLit lit;
-    ASSERT_FALSE(lit.Open(Wide(SamplePath("sample.lit"))));
-    const std::u16string opf = lit.ExtractPackage(dir.Wide());
-    EXPECT_EQ(opf, dir.File("sample.opf"));
+    ASSERT_TRUE(lit.Open(Wide(SamplePath("sample.lit"))));
+    const LumResult<std::u16string> opf = lit.ExtractPackage(dir.Wide());
+    ASSERT_TRUE(opf.Ok()) << opf.Detail();
+    EXPECT_EQ(opf.Value(), dir.File("sample.opf"));
     const std::string package = FileText(opf);
     EXPECT_EQ(package.rfind("<?xml version=\"1.0\"?>\n<!DOCTYPE package PUBLIC "
                             "\"+//ISBN 0-9673008-1-9//DTD OEB 1.0.1 Package//EN\"\n"
@@ -117,8 +127,10 @@ TEST(LumLit, PieceNumberingFollowsRealFiles)
     // Real books start their piece table with a 24-byte record; the same book
     // laid out without it (four pieces, directory first) is refused.
     LumLit lit;
-    EXPECT_FALSE(lit.Open(Wide(SamplePath("sample.lit"))));
-    EXPECT_TRUE(lit.Open(Wide(SamplePath("four-pieces.lit"))));
+    EXPECT_TRUE(lit.Open(Wide(SamplePath("sample.lit"))));
+    const LumStatus fourPieces = lit.Open(Wide(SamplePath("four-pieces.lit")));
+    ASSERT_FALSE(fourPieces);
+    EXPECT_EQ(fourPieces.Kind(), FailureKind::Damaged);
     EXPECT_TRUE(lit.Directory().empty());
 }
 
@@ -155,23 +167,36 @@ TEST(LumLit, DamagedHeadersAndDirectoriesFail)
         bad[c.at] = c.value;
         WriteAllBytes(dir.Path() / "bad.lit", bad);
         LumLit lit;
-        EXPECT_TRUE(lit.Open(dir.File("bad.lit"))) << c.name;
+        const LumStatus opened = lit.Open(dir.File("bad.lit"));
+        ASSERT_FALSE(opened) << c.name;
+        // A version this reader does not know is no damage, but the book
+        // still cannot be read.
+        EXPECT_EQ(opened.Kind(), std::string_view(c.name) == "version" ? FailureKind::Unsupported : FailureKind::Damaged)
+            << c.name << ": " << opened.Detail();
     }
     for (size_t length : {size_t(0), size_t(39), size_t(300), caol + 40, ifcm + 100}) {
         WriteAllBytes(dir.Path() / "short.lit", Bytes(good.begin(), good.begin() + long(length)));
         LumLit lit;
-        EXPECT_TRUE(lit.Open(dir.File("short.lit"))) << length;
+        EXPECT_FALSE(lit.Open(dir.File("short.lit"))) << length;
     }
+    LumLit lit;
+    const LumStatus missing = lit.Open(dir.File("missing.lit"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Kind(), FailureKind::Io);
 }
 
 TEST(LumLit, UnknownTransformFailsOnlyItsSection)
 {
     TempDir dir;
     LumLit lit;
-    ASSERT_FALSE(lit.Open(Wide(SamplePath("protected.lit"))));
-    EXPECT_TRUE(lit.ExtractItem(dir.Wide(), lit.Manifest(0)[0]).empty());
+    ASSERT_TRUE(lit.Open(Wide(SamplePath("protected.lit"))));
+    const LumResult<std::u16string> protectedItem = lit.ExtractItem(dir.Wide(), lit.Manifest(0)[0]);
+    ASSERT_FALSE(protectedItem.Ok());
+    EXPECT_EQ(protectedItem.Kind(), FailureKind::Encrypted);
     EXPECT_FALSE(fs::exists(dir.Path() / "one.html"));
-    EXPECT_EQ(lit.ExtractItem(dir.Wide(), lit.Manifest(0)[1]), dir.File("two.html"));
+    const LumResult<std::u16string> plainItem = lit.ExtractItem(dir.Wide(), lit.Manifest(0)[1]);
+    ASSERT_TRUE(plainItem.Ok()) << plainItem.Detail();
+    EXPECT_EQ(plainItem.Value(), dir.File("two.html"));
 }
 
 TEST(LumLit, ExtractionStaysInTheFolder)
@@ -180,14 +205,16 @@ TEST(LumLit, ExtractionStaysInTheFolder)
     const fs::path out = dir.Path() / "out";
     fs::create_directory(out);
     LumLit lit;
-    ASSERT_FALSE(lit.Open(Wide(SamplePath("unsafe-names.lit"))));
+    ASSERT_TRUE(lit.Open(Wide(SamplePath("unsafe-names.lit"))));
     const auto& items = lit.Manifest(0);
     ASSERT_EQ(items.size(), 4u);
     // "../../escape.html" keeps only its bare name.
-    EXPECT_EQ(lit.ExtractItem(Wide(out), items[0]), Wide(out / "escape.html"));
+    const LumResult<std::u16string> escape = lit.ExtractItem(Wide(out), items[0]);
+    ASSERT_TRUE(escape.Ok()) << escape.Detail();
+    EXPECT_EQ(escape.Value(), Wide(out / "escape.html"));
     // "sub/..", "a:." and "x\" leave "..", "." and nothing: no file at all.
     for (size_t i = 1; i < items.size(); ++i)
-        EXPECT_TRUE(lit.ExtractItem(Wide(out), items[i]).empty()) << ToUtf8(items[i].fileName);
+        EXPECT_FALSE(lit.ExtractItem(Wide(out), items[i]).Ok()) << ToUtf8(items[i].fileName);
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
         files += entry.is_regular_file() ? 1 : 0;
@@ -197,7 +224,7 @@ TEST(LumLit, ExtractionStaysInTheFolder)
     const fs::path elsewhere = dir.Path() / "elsewhere.html";
     fs::remove(out / "escape.html");
     fs::create_symlink(elsewhere, out / "escape.html");
-    EXPECT_TRUE(lit.ExtractItem(Wide(out), items[0]).empty());
+    EXPECT_FALSE(lit.ExtractItem(Wide(out), items[0]).Ok());
     EXPECT_FALSE(fs::exists(elsewhere));
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,43 @@ struct Shown {
     std::u16string message;
 };
 
+// The next member; nothing at the end. The RAR reader reports damage
+// through its error callback and never fails a header read.
+std::optional<LumArchiveEntry> Next(LumRar& rar)
+{
+    LumEntryResult next = rar.ReadEntry();
+    EXPECT_TRUE(next.Ok());
+    return next ? next.TakeValue() : std::nullopt;
+}
+
+std::vector<std::u16string> ListWith(LumRar& rar, const fs::path& archive, const TempDir& out)
+{
+    std::vector<std::u16string> names;
+    if (!rar.OpenArchive(FromUtf8(archive.string()), out.Wide()))
+        return names;
+    for (std::optional<LumArchiveEntry> member; (member = Next(rar)); rar.SkipEntry())
+        names.push_back(member->name);
+    rar.CloseArchive();
+    return names;
+}
+
+// Extracts every member; the bare names of the files written, "" where
+// none was. A file the reader says it wrote is there.
+std::vector<std::string> ExtractAllWith(LumRar& rar, const fs::path& archive, const TempDir& out)
+{
+    std::vector<std::string> paths;
+    EXPECT_TRUE(rar.OpenArchive(FromUtf8(archive.string()), out.Wide()));
+    while (Next(rar)) {
+        const LumResult<std::u16string> path = rar.ExtractEntry();
+        if (path) {
+            EXPECT_TRUE(fs::is_regular_file(ToUtf8(path.Value())));
+        }
+        paths.push_back(path ? fs::path(ToUtf8(path.Value())).filename().string() : "");
+    }
+    rar.CloseArchive();
+    return paths;
+}
+
 class LumRarTest : public ::testing::Test {
 protected:
     LumRarTest()
@@ -43,28 +81,12 @@ protected:
 
     std::vector<std::u16string> List(const fs::path& archive)
     {
-        std::vector<std::u16string> names;
-        if (!rar_.OpenArchive(FromUtf8(archive.string()), out_.Wide()))
-            return names;
-        LumArchiveEntry entry;
-        for (std::u16string name; !(name = rar_.ReadEntry(entry)).empty(); rar_.SkipEntry())
-            names.push_back(name);
-        rar_.CloseArchive();
-        return names;
+        return ListWith(rar_, archive, out_);
     }
 
-    // Extracts every member; the paths returned, "" where none was.
     std::vector<std::string> ExtractAll(const fs::path& archive)
     {
-        std::vector<std::string> paths;
-        EXPECT_TRUE(rar_.OpenArchive(FromUtf8(archive.string()), out_.Wide()));
-        LumArchiveEntry entry;
-        while (!rar_.ReadEntry(entry).empty()) {
-            const std::u16string path = rar_.ExtractEntry();
-            paths.push_back(path.empty() ? "" : fs::path(ToUtf8(path)).filename().string());
-        }
-        rar_.CloseArchive();
-        return paths;
+        return ExtractAllWith(rar_, archive, out_);
     }
 
     TempDir out_;
@@ -93,7 +115,7 @@ TEST_F(LumRarTest, ExtractsFlatAndReportsEachFailedMember)
     // The link yields no file; both files named LibarchiveAddingTest.html
     // come out under the same bare name (the second replaces the first).
     EXPECT_EQ(ExtractAll(RarFixture("rar3-ppmd.rar")),
-        (std::vector<std::string>{"LibarchiveAddingTest.html", "testlink", "test.txt", "LibarchiveAddingTest.html"}));
+        (std::vector<std::string>{"LibarchiveAddingTest.html", "", "test.txt", "LibarchiveAddingTest.html"}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(out_.Path() / "testlink")));
     EXPECT_EQ(ReadAllBytes(out_.Path() / "test.txt"), ReadAllBytes(Original("rar3-ppmd/testdir/test.txt")));
     EXPECT_TRUE(errors_.empty());
@@ -109,6 +131,73 @@ TEST_F(LumRarTest, ExtractsFlatAndReportsEachFailedMember)
     EXPECT_EQ(ReadAllBytes(out_.Path() / "c.txt"), ReadAllBytes(Original("rar3-encrypted-mixed/c.txt")));
 }
 
+// Solid RAR 1.5 to 4 archives are read to their end: every member carries
+// on the stream of the members before it, whichever of them were picked.
+TEST_F(LumRarTest, SolidArchivesGiveEveryMemberWhicheverArePicked)
+{
+    const fs::path data = TestDataDir() / "archives";
+    const std::vector<std::string> names = {"one.txt", "two.txt", "three.txt"};
+    const std::vector<std::vector<bool>> picks = {
+        {true, true, true}, {false, true, true}, {false, false, true}, {true, false, true}, {false, true, false}};
+    for (const std::vector<bool>& pick : picks) {
+        TempDir out;
+        ASSERT_TRUE(rar_.OpenArchive(FromUtf8((data / "solid-three.rar").string()), out.Wide()));
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::optional<LumArchiveEntry> member = Next(rar_);
+            ASSERT_TRUE(member.has_value());
+            EXPECT_EQ(ToUtf8(member->name), names[i]);
+            if (!pick[i]) {
+                rar_.SkipEntry();
+                continue;
+            }
+            const LumResult<std::u16string> path = rar_.ExtractEntry();
+            ASSERT_TRUE(path.Ok()) << names[i] << ": " << path.Detail();
+            EXPECT_EQ(ReadAllBytes(ToUtf8(path.Value())), ReadAllBytes(data / "solid-three" / names[i])) << names[i];
+        }
+        EXPECT_FALSE(Next(rar_).has_value());
+        rar_.CloseArchive();
+    }
+    EXPECT_TRUE(errors_.empty());
+
+    // The shared fixture's second member, which only a reader of solid
+    // archives reaches, has the same two bytes as its first.
+    if (FixturesDir().empty())
+        GTEST_SKIP() << "shared fixtures not found";
+    const fs::path shared = RarFixture("rar3-solid-unsupported.rar");
+    EXPECT_EQ(List(shared).size(), 2u);
+    TempDir out;
+    ASSERT_TRUE(rar_.OpenArchive(FromUtf8(shared.string()), out.Wide()));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Next(rar_).has_value());
+        const LumResult<std::u16string> path = rar_.ExtractEntry();
+        ASSERT_TRUE(path.Ok()) << path.Detail();
+        EXPECT_EQ(ReadAllBytes(ToUtf8(path.Value())),
+            ReadAllBytes(Original("rar3-solid-unsupported/\u0443\u0438\u0438\u043e\u043e\u0442\u0438\u0432\u043b.txt")));
+    }
+    rar_.CloseArchive();
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A damaged member of a solid archive fails its CRC and leaves no file;
+// the members around it are intact (the flipped bit lies far from the
+// bytes the third member copies).
+TEST_F(LumRarTest, ADamagedSolidMemberFailsItsCrc)
+{
+    std::vector<uint8_t> bytes = ReadAllBytes(TestDataDir() / "archives" / "solid-three.rar");
+    // Member two's header starts at 6149 and is 39 bytes long; a bit of a
+    // literal early in its data is flipped.
+    bytes.at(6149 + 39 + 100) ^= 0x10;
+    WriteAllBytes(out_.Path() / "damaged.rar", bytes);
+    TempDir out;
+    EXPECT_EQ(ExtractAllWith(rar_, out_.Path() / "damaged.rar", out),
+        (std::vector<std::string>{"one.txt", "", "three.txt"}));
+    EXPECT_FALSE(fs::exists(out.Path() / "two.txt"));
+    EXPECT_EQ(ReadAllBytes(out.Path() / "three.txt"), ReadAllBytes(TestDataDir() / "archives" / "solid-three" / "three.txt"));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].member, u"two.txt");
+    EXPECT_EQ(errors_[0].message, u"File CRC error");
+}
+
 TEST_F(LumRarTest, AListingCutShortIsReportedOnceUnderTheArchiveName)
 {
     if (FixturesDir().empty())
@@ -119,7 +208,6 @@ TEST_F(LumRarTest, AListingCutShortIsReportedOnceUnderTheArchiveName)
         std::u16string message;  // empty: nothing reported
     };
     const std::vector<Case> cases = {
-        {"rar3-solid-unsupported.rar", 1, u"Unknown archive format"},
         {"rar3-encrypted-headers.rar", 0, u"File CRC error"},
         {"truncated-rar3-lzss.rar", 1, u""},
     };
@@ -141,7 +229,7 @@ TEST_F(LumRarTest, HostileNamesAreWrittenOnlyUnderTheirBareNames)
 {
     EXPECT_EQ(ExtractAll(TestDataDir() / "formats" / "archives" / "hostile-names.rar"),
         (std::vector<std::string>{"escape-parent.txt", "escape-absolute.txt", "escape-drive.txt",
-            "escape-backslash.txt", "", "", "good.txt", "link-to-outside"}));
+            "escape-backslash.txt", "", "", "good.txt", ""}));
     std::vector<std::string> written;
     for (const auto& e : fs::directory_iterator(out_.Path()))
         written.push_back(e.path().filename().string());
@@ -179,7 +267,7 @@ TEST_F(LumRarTest, AnswersTheNextVolumeQuestionThroughItsCallback)
         ReadAllBytes(Original("rar3-multivolume/LibarchiveAddingTest.html")));
 }
 
-TEST_F(LumRarTest, LibraryQuestionsReachTheReaderOpenedLast)
+TEST_F(LumRarTest, LibraryQuestionsReachTheReaderNamedByTheUserData)
 {
     if (FixturesDir().empty())
         GTEST_SKIP() << "shared fixtures not found";
@@ -189,31 +277,84 @@ TEST_F(LumRarTest, LibraryQuestionsReachTheReaderOpenedLast)
         return std::u16string(200, u'p');
     });
     ASSERT_TRUE(rar_.OpenArchive(FromUtf8(RarFixture("rar3-ppmd.rar").string()), out_.Wide()));
-    LumArchiveEntry entry;
-    ASSERT_FALSE(rar_.ReadEntry(entry).empty());
-    ASSERT_FALSE(rar_.ExtractEntry().empty());
+    ASSERT_TRUE(Next(rar_).has_value());
+    ASSERT_TRUE(rar_.ExtractEntry().Ok());
+    const auto self = reinterpret_cast<intptr_t>(&rar_);
 
     // A password longer than the library's buffer is cut to fit.
     char16_t password[128];
-    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::NeedPassword, 0, reinterpret_cast<intptr_t>(password), 128), 0);
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::NeedPassword, self, reinterpret_cast<intptr_t>(password), 128), 0);
     EXPECT_EQ(std::u16string(password), std::u16string(127, u'p'));
     EXPECT_EQ(askedFor, std::vector<std::u16string>{u"LibarchiveAddingTest.html"});
 
     // A volume question with no callback installed gives up; a notice is
     // simply acknowledged.
     char16_t volume[kRarVolumeNameCapacity] = u"x.part2.rar";
-    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, 0, reinterpret_cast<intptr_t>(volume), 0), -1);
-    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, 0, reinterpret_cast<intptr_t>(volume), 1), 0);
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, self, reinterpret_cast<intptr_t>(volume), 0), -1);
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, self, reinterpret_cast<intptr_t>(volume), 1), 0);
     rar_.SetNextVolumeCallback([](const std::u16string& path) { return u"/elsewhere/" + path; });
-    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, 0, reinterpret_cast<intptr_t>(volume), 0), 1);
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, self, reinterpret_cast<intptr_t>(volume), 0), 1);
     EXPECT_EQ(std::u16string(volume), u"/elsewhere/x.part2.rar");
     rar_.CloseArchive();
+
+    // Without a reader the library's questions get the answers of a reader
+    // without callbacks.
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ChangeVolume, 0, reinterpret_cast<intptr_t>(volume), 0), -1);
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::ProcessData, 0, 0, 0), 0);
 
     // Cancel in the password dialog hands the library an empty password.
     rar_.SetPasswordCallback([](const std::u16string&) { return std::u16string(); });
     password[0] = u'x';
-    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::NeedPassword, 0, reinterpret_cast<intptr_t>(password), 128), 0);
+    EXPECT_EQ(LumRar::LibraryCallback(RarMessage::NeedPassword, self, reinterpret_cast<intptr_t>(password), 128), 0);
     EXPECT_EQ(password[0], u'\0');
+}
+
+// Two readers with archives open at once: each volume question goes to the
+// reader whose archive asks, not to the one opened last.
+TEST(LumRarTwoArchives, EachReaderAnswersForItsOwnArchive)
+{
+    if (FixturesDir().empty())
+        GTEST_SKIP() << "shared fixtures not found";
+    const TempDir first;
+    const TempDir second;
+    for (const TempDir* dir : {&first, &second}) {
+        for (const char* part : {"part1", "part2"})
+            fs::copy_file(RarFixture(std::string("rar3-multivolume.") + part + ".rar"),
+                dir->Path() / (std::string("set.") + part + ".rar"));
+    }
+    struct Reader {
+        LumRar rar;
+        std::vector<std::u16string> asked;
+        std::u16string answer;
+        TempDir out;
+    };
+    Reader a;
+    Reader b;
+    for (Reader* r : {&a, &b}) {
+        r->rar.SetNextVolumeCallback([r](const std::u16string& volume) {
+            r->asked.push_back(volume);
+            return r->answer;
+        });
+    }
+    a.answer = FromUtf8(RarFixture("rar3-multivolume.part3.rar").string());
+    ASSERT_TRUE(a.rar.OpenArchive(FromUtf8((first.Path() / "set.part1.rar").string()), a.out.Wide()));
+    ASSERT_TRUE(b.rar.OpenArchive(FromUtf8((second.Path() / "set.part1.rar").string()), b.out.Wide()));
+    ASSERT_TRUE(Next(a.rar).has_value());
+    ASSERT_TRUE(Next(b.rar).has_value());
+
+    const LumResult<std::u16string> fromA = a.rar.ExtractEntry();
+    ASSERT_TRUE(fromA.Ok()) << fromA.Detail();
+    EXPECT_EQ(a.asked, std::vector<std::u16string>{FromUtf8((first.Path() / "set.part3.rar").string())});
+    EXPECT_TRUE(b.asked.empty());
+    EXPECT_EQ(ReadAllBytes(ToUtf8(fromA.Value())), ReadAllBytes(Original("rar3-multivolume/LibarchiveAddingTest.html")));
+
+    const LumResult<std::u16string> fromB = b.rar.ExtractEntry();
+    ASSERT_FALSE(fromB.Ok());
+    EXPECT_EQ(fromB.Kind(), FailureKind::Io);
+    EXPECT_EQ(b.asked, std::vector<std::u16string>{FromUtf8((second.Path() / "set.part3.rar").string())});
+    EXPECT_EQ(a.asked.size(), 1u);
+    a.rar.CloseArchive();
+    b.rar.CloseArchive();
 }
 
 TEST(LumRarMessages, EveryCodeHasItsText)

@@ -7,6 +7,7 @@
 #include "layout/LumRenderParag.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct LayoutFixture {
 
     LumMemoryBookText book;
     std::unique_ptr<LumBoxFontFactory> fonts;
+    // What the next Layout or Apply hands the engine.
+    LumLayoutInputs inputs;
     LumRenderParag view;
 
     explicit LayoutFixture(int a = 1)
@@ -28,43 +31,61 @@ struct LayoutFixture {
         shape.defaultWidth = 10;
         shape.widths[u' '] = 20;
         fonts = std::make_unique<LumBoxFontFactory>(shape, 20);
-        view.Fonts = fonts.get();
-        view.FontRequest.name = u"Box";
-        view.FontRequest.pixelHeight = 20 * a;
-        view.A = a;
-        view.Width = 1010;
-        view.Height = 600;
-        view.Margin = 5;
-        view.LineIntervalAdj = -8;
-        view.ParagInterval = 8;
-        view.FontColour = kText;
-        view.HeadingColour = kHeading;
-        view.FirstLetterColour = kFirst;
-        view.BackgroundColour = kBack;
-        view.SelectionColour = 0x808080;
-        view.CachePages = 1;
+        view.SetFontFactory(fonts.get());
+        inputs = Inputs(a);
+    }
+
+    // The settings the worked numbers are made with, at factor a.
+    static LumLayoutInputs Inputs(int a = 1)
+    {
+        LumLayoutInputs in;
+        in.font.name = u"Box";
+        in.font.pixelHeight = 20 * a;
+        in.supersampling = LumSupersampling(a);
+        in.surface = LumSurfaceSize{1010, 600};
+        in.margin = 5;
+        in.lineIntervalAdj = -8;
+        in.paragInterval = 8;
+        in.colours.text = kText;
+        in.colours.heading = kHeading;
+        in.colours.firstLetter = kFirst;
+        in.colours.background = kBack;
+        in.colours.selection = 0x808080;
+        in.cachePages = 1;
+        return in;
     }
 
     LumMemoryBookText::Builder Build() { return LumMemoryBookText::Builder(book); }
 
-    // Attaches the book and lays it out with the current settings.
+    // Attaches the book and lays it out with the current inputs.
     void Layout(uint32_t position = 0, int y = 0)
     {
         view.AttachText(&book);
+        view.Configure(inputs);
         view.ApplyMetrics();
         view.GoTo(position, y);
     }
 
-    LumRenderParagObject& Unit(int index)
+    // Hands the engine the current inputs; returns what it made of them.
+    LumLayoutChange Apply() { return view.Configure(inputs); }
+
+    const LumUnitCache& Cache() const { return view.Cache(); }
+    int Width() const { return view.Inputs().surface.width; }
+    int Height() const { return view.Inputs().surface.height; }
+
+    const LumRenderParagObject& Unit(int index) const
     {
-        for (auto& u : view.Units)
+        for (auto& u : view.Cache().Units())
             if (u.Index == index)
                 return u;
         throw std::runtime_error("unit not cached");
     }
+    // The first and last cached unit; the cache must not be empty.
+    const LumRenderParagObject& FirstUnit() const { return view.Cache().Units().front(); }
+    const LumRenderParagObject& LastUnit() const { return view.Cache().Units().back(); }
 
     // The unit's words, a glued rest joined to the word before it.
-    static std::vector<std::u16string> Words(LumRenderParagObject& u)
+    static std::vector<std::u16string> Words(const LumRenderParagObject& u)
     {
         std::vector<std::u16string> out;
         for (auto& l : u.Lines)

@@ -1,7 +1,7 @@
 // The "Cache, pages" list and the hand-over of the options to the layout.
 #include "layout/LumCacheSizes.h"
+#include "layout/LumLayoutInputs.h"
 #include "layout/LumLayoutOptions.h"
-#include "layout/LumRenderParag.h"
 #include "settings/LumOptions.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +31,33 @@ TEST(LumLayoutOptions, CopiesTheCurrentFontKind)
     EXPECT_EQ(LumLayoutOptions::PointsToPixels(26 * 4), 139);
     LumOptions options;
     options.SetAntialiasing(Antialiasing::X3);
-    LumRenderParag view;
-    LumLayoutOptions::Copy(options, view);
-    EXPECT_EQ(view.A, 3);
-    EXPECT_EQ(view.FontRequest.name, u"Comic Sans MS");
-    EXPECT_EQ(view.FontRequest.pixelHeight, LumLayoutOptions::PointsToPixels(26 * 3));
-    EXPECT_FALSE(view.FontRequest.fixedPitch);
-    EXPECT_EQ(view.Margin, 5);
-    EXPECT_EQ(view.LineIntervalAdj, -8);
-    EXPECT_EQ(view.ParagInterval, 8);
-    EXPECT_EQ(view.BackgroundColour, 0xA4BBB8u);
-    EXPECT_TRUE(view.Dehyphenate);
+    LumLayoutInputs in;
+    in.surface = LumSurfaceSize{640, 480};
+    in.directXActive = true;
+    LumLayoutOptions::Copy(options, in);
+    EXPECT_EQ(in.supersampling.Factor(), 3);
+    EXPECT_EQ(in.font.name, u"Comic Sans MS");
+    EXPECT_EQ(in.font.pixelHeight, LumLayoutOptions::PointsToPixels(26 * 3));
+    EXPECT_FALSE(in.font.fixedPitch);
+    EXPECT_EQ(in.margin, 5);
+    EXPECT_EQ(in.lineIntervalAdj, -8);
+    EXPECT_EQ(in.paragInterval, 8);
+    EXPECT_EQ(in.colours.background, 0xA4BBB8u);
+    EXPECT_EQ(in.formatting, LumFormatting::FullHyphen);
+    EXPECT_TRUE(in.Dehyphenate());
     options.SetProportional(false);
     options.SetPriorityQuality(false);  // Speed: no antialiasing, one page
-    LumLayoutOptions::Copy(options, view);
-    EXPECT_EQ(view.A, 1);
-    EXPECT_EQ(view.FontRequest.name, u"Lucida Console");
-    EXPECT_TRUE(view.FontRequest.fixedPitch);
-    EXPECT_EQ(view.Margin, 15);
-    EXPECT_EQ(view.LineIntervalAdj, 4 - 8);
-    EXPECT_EQ(view.FontColour, 0x4A3800u);
-    EXPECT_EQ(view.CachePages, 1);
+    LumLayoutOptions::Copy(options, in);
+    EXPECT_EQ(in.supersampling.Factor(), 1);
+    EXPECT_EQ(in.font.name, u"Lucida Console");
+    EXPECT_TRUE(in.font.fixedPitch);
+    EXPECT_EQ(in.margin, 15);
+    EXPECT_EQ(in.lineIntervalAdj, 4 - 8);
+    EXPECT_EQ(in.colours.text, 0x4A3800u);
+    EXPECT_EQ(in.cachePages, 1);
+    // What belongs to the window is left alone.
+    EXPECT_EQ(in.surface, (LumSurfaceSize{640, 480}));
+    EXPECT_TRUE(in.directXActive);
 }
 
 }  // namespace

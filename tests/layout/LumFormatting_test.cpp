@@ -11,7 +11,7 @@ using Fx = LayoutFixture;
 TEST(LumFormatting, JustifiedGapsAddUpToTheTextWidth)
 {
     Fx fx;
-    fx.view.Alignment = LumAlignment::Full;
+    fx.inputs.alignment = LumAlignment::Full;
     // Four words of 200, 100, 100 and 200 units fill a line of 1000 units;
     // the fifth does not fit, so the first line is not the last one.
     fx.Build().Run(Fx::Repeat(u'a', 20)).Spaces(1).Run(Fx::Repeat(u'b', 10)).Spaces(1)
@@ -29,7 +29,7 @@ TEST(LumFormatting, JustifiedGapsAddUpToTheTextWidth)
     EXPECT_EQ(words[2].X - (words[1].X + words[1].W), 133);
     EXPECT_EQ(words[3].X - (words[2].X + words[2].W), 133);
     EXPECT_EQ(words[4].X - (words[3].X + words[3].W), 134);
-    EXPECT_EQ(words[4].X + words[4].W, fx.view.MarginA + 1000);
+    EXPECT_EQ(words[4].X + words[4].W, fx.view.Metrics().marginA + 1000);
     // The paragraph's last line keeps normal spacing.
     EXPECT_EQ(u.Lines[1]->Words[0].X, 5);
 }
@@ -45,17 +45,17 @@ TEST(LumFormatting, LastLineAndSingleWordLinesKeepSpaceWidthGaps)
     ASSERT_EQ(u.Lines[0]->WordCount, 2);  // cut after the first letter
     auto& last = u.Lines[1]->Words;
     ASSERT_EQ(last.size(), 2u);
-    EXPECT_EQ(last[1].X - (last[0].X + last[0].W), fx.view.SpaceWidth);
+    EXPECT_EQ(last[1].X - (last[0].X + last[0].W), fx.view.Metrics().spaceWidth);
 }
 
 TEST(LumFormatting, CenterStartsHalfTheFreeRoomIn)
 {
     Fx fx;
-    fx.view.Alignment = LumAlignment::Center;
+    fx.inputs.alignment = LumAlignment::Center;
     fx.Build().Run(Fx::Repeat(u'a', 10)).Spaces(1).Run(Fx::Repeat(u'b', 10)).Break().Finish();
     fx.Layout();
     auto& words = fx.Unit(0).Lines[0]->Words;
-    EXPECT_EQ(words[0].X, fx.view.MarginA + 390);
+    EXPECT_EQ(words[0].X, fx.view.Metrics().marginA + 390);
 }
 
 TEST(LumFormatting, Dehyphenation)
@@ -76,7 +76,7 @@ TEST(LumFormatting, Dehyphenation)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fx fx;
-        fx.view.Dehyphenate = true;
+        fx.inputs.formatting = LumFormatting::FullHyphen;
         auto b = fx.Build();
         for (const auto& r : c.runs)
             r == u"\n" ? b.Break() : b.Run(r);
@@ -95,7 +95,7 @@ TEST(LumFormatting, DialogueDashInBothAlignments)
 {
     for (LumAlignment align : {LumAlignment::Center, LumAlignment::Left, LumAlignment::Full}) {
         Fx fx;
-        fx.view.Alignment = align;
+        fx.inputs.alignment = align;
         fx.Build().Run(u"\t-").Spaces(1).Run(u"Hello").Spaces(1).Run(u"you").Break().Finish();
         fx.Layout();
         const std::u16string dash = align == LumAlignment::Center ? u"- Hello" : Fx::Repeat(u' ', 8) + u"- Hello";
@@ -110,7 +110,7 @@ TEST(LumFormatting, LeadingTabBecomesEightSpacesOrGoes)
     left.Layout();
     EXPECT_EQ(Fx::Words(left.Unit(0))[0], Fx::Repeat(u' ', 8) + u"Once");
     Fx center;
-    center.view.Alignment = LumAlignment::Center;
+    center.inputs.alignment = LumAlignment::Center;
     center.Build().Line(u"Once upon").Finish();
     center.Layout();
     EXPECT_EQ(Fx::Words(center.Unit(0))[0], u"Once");
@@ -119,7 +119,7 @@ TEST(LumFormatting, LeadingTabBecomesEightSpacesOrGoes)
 TEST(LumFormatting, OverWideRunFillsTheLineThenWraps)
 {
     Fx fx;
-    fx.view.Alignment = LumAlignment::Left;
+    fx.inputs.alignment = LumAlignment::Left;
     // "ab" takes 20 units and a gap of 20; 96 characters remain of a
     // 250-character run on the first line, then 100 per line.
     fx.Build().Run(u"ab").Spaces(1).Run(Fx::Repeat(u'z', 250)).Break().Finish();
@@ -131,7 +131,7 @@ TEST(LumFormatting, OverWideRunFillsTheLineThenWraps)
     EXPECT_EQ(u.Lines[2]->Words[0].Text.size(), 54u);
     for (auto& l : u.Lines) {
         const auto& last = l->Words.back();
-        EXPECT_LE(last.X + last.W, fx.view.MarginA + fx.view.TextWidthA);
+        EXPECT_LE(last.X + last.W, fx.view.Metrics().marginA + fx.view.Metrics().textWidthA);
     }
 }
 
@@ -151,7 +151,7 @@ TEST(LumFormatting, FirstLetterCases)
     };
     for (const auto& c : cases) {
         Fx fx;
-        fx.view.Alignment = LumAlignment::Left;
+        fx.inputs.alignment = LumAlignment::Left;
         auto b = fx.Build();
         for (size_t i = 0; i < c.words.size(); ++i) {
             if (i > 0)
@@ -165,7 +165,7 @@ TEST(LumFormatting, FirstLetterCases)
         for (size_t i = 0; i < words.size(); ++i) {
             EXPECT_EQ(words[i].Text, c.expect[i].first);
             EXPECT_EQ(words[i].Colour == Fx::kFirst, c.expect[i].second) << i;
-            EXPECT_EQ(words[i].W, fx.view.MeasureText(words[i].Text));
+            EXPECT_EQ(words[i].W, fx.view.Measure().MeasureText(words[i].Text));
         }
         // A glued rest continues exactly where its first part ends.
         for (size_t i = 1; i < words.size(); ++i) {
@@ -176,7 +176,7 @@ TEST(LumFormatting, FirstLetterCases)
     }
 }
 
-static int CountColour(LumRenderParagObject& u, uint32_t colour)
+static int CountColour(const LumRenderParagObject& u, uint32_t colour)
 {
     int n = 0;
     for (auto& l : u.Lines)
@@ -194,7 +194,7 @@ TEST(LumFormatting, HeadingColourCounts)
     };
     for (const Case c : {Case{true, 0, 1}, Case{true, 2, 2}, Case{false, 0, 1}, Case{false, 2, 3}}) {
         Fx fx;
-        fx.view.FullFormat = c.full;
+        fx.inputs.formatting = c.full ? LumFormatting::Full : LumFormatting::Original;
         fx.Build().Line(u"One two three four five").Paragraph().Line(u"Body text").Finish();
         fx.book.Headings()[0] = c.count;
         fx.Layout();
@@ -215,13 +215,13 @@ TEST(LumFormatting, EmptyUnitHeights)
     fx.book.MutableParag().push_back(LumMemoryBookText::kTextStart);
     b.Break().Paragraph().Line(u"Text").Finish();
     fx.Layout();
-    const int lineBox = fx.view.LineBox;
+    const int lineBox = fx.view.Metrics().lineBox;
     EXPECT_EQ(lineBox, 24);
     EXPECT_EQ(fx.Unit(0).Lines[0]->Pitch, 0);
     EXPECT_EQ(fx.Unit(1).Lines[0]->Pitch, std::max(1, lineBox - 8) + 2 * 8);
 
     Fx orig;
-    orig.view.FullFormat = false;
+    orig.inputs.formatting = LumFormatting::Original;
     orig.Build().Line(u"First").Break().Line(u"Third").Finish();
     orig.Layout();
     EXPECT_EQ(orig.Unit(1).Lines[0]->Pitch, lineBox);
@@ -231,8 +231,8 @@ TEST(LumFormatting, EmptyUnitHeights)
 TEST(LumFormatting, OriginalKeepsSourceSpacing)
 {
     Fx fx;
-    fx.view.FullFormat = false;
-    fx.view.Alignment = LumAlignment::Left;
+    fx.inputs.formatting = LumFormatting::Original;
+    fx.inputs.alignment = LumAlignment::Left;
     // Two runs without a space run between them stand side by side; the
     // trailing spaces go.
     fx.Build().Run(u"ab").Run(u"cd").Spaces(3).Run(u"ef").Spaces(2).Break().Finish();
@@ -245,29 +245,29 @@ TEST(LumFormatting, OriginalKeepsSourceSpacing)
 
     // Full formatting puts a normal gap between the same two runs.
     Fx full;
-    full.view.Alignment = LumAlignment::Left;
+    full.inputs.alignment = LumAlignment::Left;
     full.Build().Run(u"ab").Run(u"cd").Break().Finish();
     full.Layout();
     auto& fw = full.Unit(0).Lines[0]->Words;
-    EXPECT_EQ(fw.back().X, fw[fw.size() - 2].X + fw[fw.size() - 2].W + full.view.SpaceWidth);
+    EXPECT_EQ(fw.back().X, fw[fw.size() - 2].X + fw[fw.size() - 2].W + full.view.Metrics().spaceWidth);
 }
 
 TEST(LumFormatting, OriginalCenterDropsLeadingSpaces)
 {
     Fx fx;
-    fx.view.FullFormat = false;
-    fx.view.Alignment = LumAlignment::Center;
+    fx.inputs.formatting = LumFormatting::Original;
+    fx.inputs.alignment = LumAlignment::Center;
     fx.Build().Spaces(4).Run(Fx::Repeat(u'a', 10)).Break().Finish();
     fx.Layout();
     auto& words = fx.Unit(0).Lines[0]->Words;
-    EXPECT_EQ(words[0].X, fx.view.MarginA + (1000 - 100) / 2);
+    EXPECT_EQ(words[0].X, fx.view.Metrics().marginA + (1000 - 100) / 2);
     EXPECT_EQ(words[0].SpacesBefore, 0);
 }
 
 TEST(LumFormatting, OriginalJustifiesWrappedLinesBySpaces)
 {
     Fx fx;
-    fx.view.FullFormat = false;
+    fx.inputs.formatting = LumFormatting::Original;
     // 40 + 10 + 40 characters: the third run does not fit after 900 units
     // and wraps; the first line's 3 spaces share the free room.
     fx.Build().Run(Fx::Repeat(u'a', 40)).Spaces(1).Run(Fx::Repeat(u'b', 10)).Spaces(2)
@@ -279,7 +279,7 @@ TEST(LumFormatting, OriginalJustifiesWrappedLinesBySpaces)
     ASSERT_EQ(w.back().Text, Fx::Repeat(u'c', 40));
     // e = 1000 - 900 = 100 over 3 spaces: 33 for the single space, 67 for
     // the pair; the line ends exactly at the right margin.
-    EXPECT_EQ(w.back().X + w.back().W, fx.view.MarginA + 1000);
+    EXPECT_EQ(w.back().X + w.back().W, fx.view.Metrics().marginA + 1000);
     EXPECT_EQ(w.back().X - (w[w.size() - 2].X + w[w.size() - 2].W), 67);
 }
 

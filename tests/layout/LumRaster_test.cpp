@@ -137,16 +137,16 @@ struct RowRender {
     RowRender(int sampleRow, bool directX, int superScroll, int antiFlicker)
         : font(sampleRow, 8)  // cancel the 2 * A rows the engine draws below
     {
-        fx.view.Fonts = &font;
-        fx.view.DirectXActive = directX;
-        fx.view.SuperScroll = superScroll;
-        fx.view.AntiFlicker = antiFlicker;
-        fx.view.Alignment = LumAlignment::Left;
+        fx.view.SetFontFactory(&font);
+        fx.inputs.directXActive = directX;
+        fx.inputs.superScroll = superScroll;
+        fx.inputs.antiFlicker = antiFlicker;
+        fx.inputs.alignment = LumAlignment::Left;
         fx.Build().Run(u"ab").Break().Finish();
         fx.Layout();
-        fx.view.RenderWord(&fx.view.Units.front().Lines[0]->Words[0]);
+        fx.view.RenderWord(&fx.FirstUnit().Lines[0]->Words[0]);
     }
-    const LumRenderWordObject& Word() { return fx.view.Units.front().Lines[0]->Words[0]; }
+    const LumRenderWordObject& Word() { return fx.FirstUnit().Lines[0]->Words[0]; }
     // Column 1 of the word's phase image, row by row.
     std::vector<int> Column(int phase)
     {
@@ -173,18 +173,18 @@ TEST(LumRaster, SuperScrollPhaseSets)
     };
     for (const auto& c : cases) {
         Fx fx(c.a);
-        fx.view.DirectXActive = true;
-        fx.view.SuperScroll = c.level;
+        fx.inputs.directXActive = true;
+        fx.inputs.superScroll = c.level;
         fx.Build().Run(u"word").Break().Finish();
         fx.Layout();
         EXPECT_EQ(fx.view.Prerenderer().ExtraPhases(), c.phases) << c.a << " " << c.level;
-        auto& w = fx.view.Units.front().Lines[0]->Words[0];
+        auto& w = fx.FirstUnit().Lines[0]->Words[0];
         fx.view.RenderWord(&w);
         for (int k = 1; k < 4; ++k) {
             const bool prepared = std::find(c.phases.begin(), c.phases.end(), k) != c.phases.end();
             EXPECT_EQ(w.Phase(k).Rows() > 0, prepared) << c.a << " " << c.level << " phase " << k;
         }
-        EXPECT_EQ(w.Phase(0).Rows(), fx.view.LineBox);
+        EXPECT_EQ(w.Phase(0).Rows(), fx.view.Metrics().lineBox);
     }
 }
 
@@ -226,12 +226,12 @@ TEST(LumRaster, AntiFlickerWidensTheWindow)
 TEST(LumRaster, WordGeometry)
 {
     Fx fx(4);
-    fx.view.Alignment = LumAlignment::Left;
-    fx.view.Margin = 3;  // MarginA = 12
-    fx.view.Kerning = -4;
+    fx.inputs.alignment = LumAlignment::Left;
+    fx.inputs.margin = 3;  // MarginA = 12
+    fx.inputs.kerning = -4;
     fx.Build().Run(u"abc").Break().Finish();
     fx.Layout();
-    auto& w = fx.view.Units.front().Lines[0]->Words[0];
+    auto& w = fx.FirstUnit().Lines[0]->Words[0];
     fx.view.RenderWord(&w);
     EXPECT_TRUE(w.Rendered);
     // W = 3 * (40 - 4) = 108 (first letter cut: "a" is 36), X = 12:
@@ -239,13 +239,13 @@ TEST(LumRaster, WordGeometry)
     EXPECT_EQ(w.Text, u"a");
     EXPECT_EQ(w.ScreenX, 3);
     EXPECT_EQ(w.Phase(0).Width(), 11);
-    auto& rest = fx.view.Units.front().Lines[0]->Words[1];
+    auto& rest = fx.FirstUnit().Lines[0]->Words[1];
     fx.view.RenderWord(&rest);
     // X = 48: SubX 0, l = 72 + 4, pad 4, width 80 / 4 = 20.
     EXPECT_EQ(rest.ScreenX, 12);
     EXPECT_EQ(rest.Phase(0).Width(), 20);
-    EXPECT_EQ(fx.view.Units.front().Lines[0]->RenderedWords, 2);
-    EXPECT_EQ(fx.view.Units.front().RenderedLines, 1);
+    EXPECT_EQ(fx.FirstUnit().Lines[0]->RenderedWords, 2);
+    EXPECT_EQ(fx.FirstUnit().RenderedLines, 1);
 }
 
 TEST(LumRaster, PrerenderStopsAtDeadlinesAndFinishes)
@@ -261,17 +261,17 @@ TEST(LumRaster, PrerenderStopsAtDeadlinesAndFinishes)
     while (!fx.view.PrerenderStep(1) && calls < 1000000)
         ++calls;
     EXPECT_GT(calls, 100);
-    for (auto& u : fx.view.Units) {
+    for (auto& u : fx.Cache().Units()) {
         EXPECT_EQ(u.RenderedLines, u.LineCount);
         for (auto& l : u.Lines)
             for (auto& w : l->Words)
                 EXPECT_TRUE(w.Rendered);
     }
     // New units entering the cache are picked up by the next round.
-    LumRenderLineObject* l = fx.view.Units.back().LastLine();
+    LumRenderLineObject* l = fx.LastUnit().LastLine();
     fx.view.Anchor(l, l->Y - 400);
     EXPECT_TRUE(fx.view.PrerenderStep(0));
-    for (auto& u : fx.view.Units)
+    for (auto& u : fx.Cache().Units())
         EXPECT_EQ(u.RenderedLines, u.LineCount);
 }
 
@@ -284,7 +284,7 @@ TEST(LumRaster, RenderWordMidwayRestartsTheCursor)
     // directly: both end up complete and equal to a fresh rendering.
     fx.view.PrerenderStep(1);
     fx.view.PrerenderStep(1);
-    auto& words = fx.view.Units.front().Lines[0]->Words;
+    auto& words = fx.FirstUnit().Lines[0]->Words;
     LumRenderWordObject* busy = fx.view.Prerenderer().CurrentWord();
     ASSERT_NE(busy, nullptr);
     LumRenderWordObject* other = busy == &words.back() ? &words.front() : &words.back();
@@ -297,7 +297,7 @@ TEST(LumRaster, RenderWordMidwayRestartsTheCursor)
     Fx fresh(3);
     fresh.Build().Line(u"alpha beta gamma").Finish();
     fresh.Layout();
-    auto& fw = fresh.view.Units.front().Lines[0]->Words[size_t(busy->Index)];
+    auto& fw = fresh.FirstUnit().Lines[0]->Words[size_t(busy->Index)];
     fresh.view.RenderWord(&fw);
     ASSERT_EQ(fw.Phase(0).Rows(), busy->Phase(0).Rows());
     for (int r = 0; r < fw.Phase(0).Rows(); ++r)

@@ -18,18 +18,18 @@ using Fx = LayoutFixture;
 // a frame at every stop.
 void WalkThrough(Fx& fx)
 {
-    LumBitmap24 frame(fx.view.Width, fx.view.Height);
+    LumBitmap24 frame(fx.Width(), fx.Height());
     int guard = 0;
     while (fx.view.CanMove(false) && ++guard < 100000) {
-        LumRenderLineObject* l = fx.view.LastUnit()->LastLine();
-        fx.view.Anchor(l, l->Y - fx.view.Height / 2);
-        fx.view.DrawRows(frame, 0, true, 0, 0, 0, fx.view.Height);
+        LumRenderLineObject* l = fx.Cache().LastUnit()->LastLine();
+        fx.view.Anchor(l, l->Y - fx.Height() / 2);
+        fx.view.DrawRows(frame, 0, true, 0, 0, 0, fx.Height());
     }
     EXPECT_LT(guard, 100000);
     guard = 0;
     while (fx.view.CanMove(true) && ++guard < 100000) {
-        LumRenderLineObject* l = fx.view.FirstUnit()->FirstLine();
-        fx.view.Anchor(l, l->Y + fx.view.Height / 2);
+        LumRenderLineObject* l = fx.Cache().FirstUnit()->FirstLine();
+        fx.view.Anchor(l, l->Y + fx.Height() / 2);
     }
     EXPECT_LT(guard, 100000);
 }
@@ -39,8 +39,8 @@ TEST(LumStrangeBooks, EmptyParagraphsLongWordsAndRunsOfSpaces)
     for (bool full : {true, false}) {
         for (LumAlignment align : {LumAlignment::Full, LumAlignment::Left, LumAlignment::Center}) {
             Fx fx;
-            fx.view.FullFormat = full;
-            fx.view.Alignment = align;
+            fx.inputs.formatting = full ? LumFormatting::Full : LumFormatting::Original;
+            fx.inputs.alignment = align;
             auto b = fx.Build();
             for (int i = 0; i < 20; ++i) {
                 b.Paragraph().Break();
@@ -52,10 +52,10 @@ TEST(LumStrangeBooks, EmptyParagraphsLongWordsAndRunsOfSpaces)
             fx.Layout();
             // The 600-character word fills whole lines, none wider than the
             // text area.
-            for (auto& u : fx.view.Units)
+            for (auto& u : fx.Cache().Units())
                 for (auto& l : u.Lines)
                     for (auto& w : l->Words)
-                        EXPECT_LE(w.X + w.W, fx.view.MarginA + fx.view.TextWidthA);
+                        EXPECT_LE(w.X + w.W, fx.view.Metrics().marginA + fx.view.Metrics().textWidthA);
             WalkThrough(fx);
         }
     }
@@ -64,14 +64,14 @@ TEST(LumStrangeBooks, EmptyParagraphsLongWordsAndRunsOfSpaces)
 TEST(LumStrangeBooks, TextAreaNarrowerThanOneCharacter)
 {
     Fx fx;
-    fx.view.Width = 12;  // margins of 5 leave 2 units for text
+    fx.inputs.surface.width = 12;  // margins of 5 leave 2 units for text
     fx.Build().Line(u"Every character gets a line of its own").Finish();
     fx.Layout();
-    auto& u = fx.view.Units.front();
+    auto& u = fx.FirstUnit();
     EXPECT_GT(u.LineCount, 30);
-    fx.view.Margin = 20;  // negative room
-    fx.view.ApplyMetrics();
-    EXPECT_FALSE(fx.view.Units.empty());
+    fx.inputs.margin = 20;  // negative room
+    EXPECT_EQ(fx.Apply(), LumLayoutChange::Metrics);
+    EXPECT_FALSE(fx.Cache().Empty());
     WalkThrough(fx);
 }
 
@@ -89,17 +89,17 @@ TEST(LumStrangeBooks, TenMegabyteParagraph)
     const auto start = std::chrono::steady_clock::now();
     fx.Layout(fx.book.ParagIndex()[0] + 5000000, 0);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(fx.view.Units.size(), 1u);
-    EXPECT_GT(fx.view.Units.front().LineCount, 100000);
-    EXPECT_FALSE(fx.view.ScreenLines.empty());
-    LumBitmap24 frame(fx.view.Width, fx.view.Height);
-    fx.view.DrawRows(frame, 0, true, 0, 0, 0, fx.view.Height);
+    ASSERT_EQ(fx.Cache().Units().size(), 1u);
+    EXPECT_GT(fx.FirstUnit().LineCount, 100000);
+    EXPECT_FALSE(fx.Cache().ScreenLines().empty());
+    LumBitmap24 frame(fx.Width(), fx.Height());
+    fx.view.DrawRows(frame, 0, true, 0, 0, 0, fx.Height());
     // Small moves inside the one unit reuse its formatting.
-    LumRenderLineObject* l = fx.view.ScreenLines.front().Line;
+    LumRenderLineObject* l = fx.Cache().ScreenLines().front().Line;
     const auto moveStart = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
         fx.view.Anchor(l, l->Y - 1);
-        fx.view.DrawRows(frame, 0, false, 0, 0, fx.view.Height - 1, fx.view.Height);
+        fx.view.DrawRows(frame, 0, false, 0, 0, fx.Height() - 1, fx.Height());
     }
     const std::chrono::duration<double> moves = std::chrono::steady_clock::now() - moveStart;
     RecordProperty("format_seconds", std::to_string(spent.count()));
@@ -138,20 +138,20 @@ TEST(LumStrangeBooks, OpenBookRestoresAndSavesThePosition)
     auto apply = [&](LumOpt* node) {
         EXPECT_NE(node, nullptr);
         ++applied;
-        fx.view.ApplyMetrics();
+        fx.Apply();
     };
     ASSERT_EQ(fx.view.OpenBook(request.bookPath, 1, true, apply), LumBookOpenResult::Opened);
     EXPECT_EQ(applied, 1);
     // A fresh book stands at its start, a quarter of the height down.
-    ASSERT_FALSE(fx.view.ScreenLines.empty());
-    EXPECT_EQ(fx.view.ScreenLines.front().Line->TextStart, 40u);
-    EXPECT_EQ(fx.view.ScreenLines.front().Line->Y, fx.view.Height / 4);
+    ASSERT_FALSE(fx.Cache().ScreenLines().empty());
+    EXPECT_EQ(fx.Cache().ScreenLines().front().Line->TextStart, 40u);
+    EXPECT_EQ(fx.Cache().ScreenLines().front().Line->Y, fx.Height() / 4);
     // Move on, close (which saves), open again: the same line at the same
     // place.
-    fx.view.GoTo(fx.view.Book.ParagIndex()[120], 30);
+    fx.view.GoTo(fx.view.Book().ParagIndex()[120], 30);
     const LumAnchor before = fx.view.GetAnchor();
     fx.view.CloseBook(1, true);
-    EXPECT_TRUE(fx.view.Units.empty());
+    EXPECT_TRUE(fx.Cache().Empty());
     ASSERT_EQ(fx.view.OpenBook(request.bookPath, 1, true, apply), LumBookOpenResult::Opened);
     const LumAnchor after = fx.view.GetAnchor();
     EXPECT_EQ(after.position, before.position);
@@ -162,8 +162,8 @@ TEST(LumStrangeBooks, OpenBookRestoresAndSavesThePosition)
     // A file that is not a book leaves no book open and nothing laid out.
     WriteAllBytes(dir.Path() / "bad.book", std::vector<uint8_t>(100, 7));
     EXPECT_EQ(fx.view.OpenBook(dir.File("bad.book"), 1, true, apply), LumBookOpenResult::NotBook);
-    EXPECT_FALSE(fx.view.Book.IsOpen());
-    EXPECT_TRUE(fx.view.Units.empty());
+    EXPECT_FALSE(fx.view.Book().IsOpen());
+    EXPECT_TRUE(fx.Cache().Empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // volume sets read across volumes with the callback told of each change
 // and asked for a missing volume, and what the volume scan reads from the
 // block headers.
+#include "platform/Rar4HeaderWalk.h"
 #include "platform/RarLibrary.h"
 #include "platform/RarVolumeScan.h"
 #include "platform/Utf.h"
@@ -182,10 +183,12 @@ TEST(RarLibrary, HeadersAndTheCodesThatEndThem)
         {"rar5-multiple-files.rar",
             {{u"test1.bin", 0, 4096}, {u"test2.bin", 0, 4096}, {u"test3.bin", 0, 4096}, {u"test4.bin", 0, 4096}},
             RarResult::EndArchive},
-        // Headers a password would open, and a solid archive libarchive
-        // cannot read past its first member.
+        // Headers a password would open.
         {"rar3-encrypted-headers.rar", {}, RarResult::BadData},
-        {"rar3-solid-unsupported.rar", {{u"уииоотивл.txt", 0, 2}}, RarResult::UnknownFormat},
+        // A solid RAR 2.9 archive is read to its end (its names are UTF-8
+        // without the Unicode flag).
+        {"rar3-solid-unsupported.rar", {{u"уииоотивл.txt", 0, 2}, {u"\U0001D400\U0001D401\U0001D401\U0001D402.txt", 0, 2}},
+            RarResult::EndArchive},
         // An archive cut off simply ends.
         {"truncated-rar3-lzss.rar", {{u"LibarchiveAddingTest.html", 0, 20111}}, RarResult::EndArchive},
     };
@@ -203,6 +206,50 @@ TEST(RarLibrary, HeadersAndTheCodesThatEndThem)
         }
         EXPECT_EQ(end, c.end);
     }
+}
+
+// The compressed UTF-16 form of RAR 1.5 to 4 names: a high byte, then two
+// flag bits per character saying how it is sent.
+TEST(Rar4HeaderWalk, DecodesTheUnicodeFormOfNames)
+{
+    struct Case {
+        const char* what;
+        std::string plain;
+        std::vector<uint8_t> encoded;
+        std::u16string name;
+    };
+    const std::vector<Case> cases = {
+        {"low bytes in the high byte's page", "?????", {0x04, 0x55, 0x3A, 0x3D, 0x38, 0x33, 0x40, 0x30}, u"\u043A\u043D\u0438\u0433\u0430"},
+        {"a run copied from the plain form", "report.txt", {0x00, 0xC0, 0x08}, u"report.txt"},
+        {"a run shifted into the high byte's page", "abc", {0x04, 0xC0, 0x81, 0xD9}, u"\u043A\u043B\u043C"},
+        {"whole 16-bit units", "??", {0x00, 0xA0, 0x3D, 0xD8, 0x00, 0xDC}, u"\U0001F400"},
+        {"single bytes", "ab", {0x00, 0x00, 'a', 'b'}, u"ab"},
+        {"cut off inside a unit", "??", {0x04, 0x55, 0x3A}, u"\u043A"},
+        {"cut off inside a 16-bit unit", "??", {0x00, 0x80, 0x3D}, u""},
+        {"a run longer than the plain form", "ab", {0x00, 0xC0, 0x7F}, u"ab"},
+        {"nothing", "", {}, u""},
+    };
+    for (const Case& c : cases) {
+        const auto* plain = reinterpret_cast<const uint8_t*>(c.plain.data());
+        EXPECT_EQ(DecodeRarUnicodeName(plain, c.plain.size(), c.encoded.data(), c.encoded.size()), c.name) << c.what;
+    }
+}
+
+// The solid archive made for these tests: every header, and every member
+// extracted in order with its CRC checked.
+TEST(RarLibrary, ReadsASolidArchiveToItsEnd)
+{
+    const fs::path data = TestDataDir() / "archives";
+    const RarHandle rar(data / "solid-three.rar");
+    ASSERT_EQ(rar.OpenResult(), RarResult::Success);
+    const TempDir out;
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(ExtractNext(rar.get(), out.Path() / name), RarResult::Success);
+        EXPECT_EQ(ReadAllBytes(out.Path() / name), ReadAllBytes(data / "solid-three" / name));
+    }
+    RarHeaderData header;
+    EXPECT_EQ(RarReadHeader(rar.get(), header), RarResult::EndArchive);
 }
 
 TEST(RarLibrary, OpenFailsForWhatIsNoRarArchive)

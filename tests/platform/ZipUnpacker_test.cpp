@@ -4,7 +4,6 @@
 // failures through the bad-CRC event with no file left behind, damaged
 // and hostile archives.
 #include "platform/Utf.h"
-#include "platform/ZipFailure.h"
 #include "platform/ZipUnpacker.h"
 #include "support/TestSupport.h"
 
@@ -88,7 +87,8 @@ protected:
     void Open(const fs::path& archive)
     {
         zip_.SetZipName(FromUtf8(archive.string()));
-        zip_.ReadZip();
+        const LumStatus read = zip_.ReadZip();
+        EXPECT_TRUE(read) << read.Detail();
         zip_.SetDestDir(FromUtf8(out_.Path().string()));
         zip_.SetOnBadCrc([this](int index, const std::string&) { events_.badCrc.push_back(index); });
     }
@@ -321,7 +321,7 @@ TEST_F(ZipTest, NeverWritesThroughALinkInTheFolder)
     EXPECT_EQ(ReadAllBytes(out_.Path() / "aforizmy-2001-08.txt"), ReadAllBytes(Original("aforizmy-2001-08.txt")));
 }
 
-TEST_F(ZipTest, FilesThatAreNoZipArchiveRaiseAFailure)
+TEST_F(ZipTest, FilesThatAreNoZipArchiveFailToRead)
 {
     const TempDir dir;
     const fs::path text = dir.Path() / "text.zip";
@@ -330,7 +330,10 @@ TEST_F(ZipTest, FilesThatAreNoZipArchiveRaiseAFailure)
     std::ofstream(empty).flush();
     for (const fs::path& file : {text, empty, dir.Path() / "missing.zip"}) {
         zip_.SetZipName(FromUtf8(file.string()));
-        EXPECT_THROW(zip_.ReadZip(), ZipFailure) << file;
+        const LumStatus read = zip_.ReadZip();
+        ASSERT_FALSE(read) << file;
+        EXPECT_EQ(read.Kind(), file.filename() == "missing.zip" ? FailureKind::Io : FailureKind::Damaged) << file;
+        EXPECT_FALSE(read.Detail().empty()) << file;
         EXPECT_EQ(zip_.Count(), 0);
     }
 }

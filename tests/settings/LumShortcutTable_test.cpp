@@ -54,6 +54,8 @@ TEST(DispatchSurfaceKey, FactoryKeysAndFixedKeys)
         {VK::F6, kPlain, Cmd::StopScrollingIfRunning},
         {VK::F7, kPlain, Cmd::NextBookmark},
         {VK::F8, kShift, Cmd::PreviousBookmark},
+        {VK::F9, kPlain, Cmd::ShowContents},
+        {VK::F9, kShift, Cmd::ShowContents},
         // Rows 0, 1, 4 and 5 act only through the popup menu.
         {VK::Insert, kPlain, Cmd::None},
         {VK::Divide, kPlain, Cmd::None},
@@ -72,6 +74,7 @@ TEST(DispatchSurfaceKey, EarlierTestsWin)
     keys[2][1] = VK::LetterC;  // Faster's second key
     keys[12][1] = VK::LetterF;  // Next BookMark's second key
     keys[13][1] = VK::F5;      // also Start Scrolling's key
+    keys[7][1] = VK::F9;       // Page Up's second key, over the contents key
     table.SetKeys(keys);
     ExpectDispatch(table, {
         {VK::F3, kPlain, Cmd::PageDown},
@@ -81,6 +84,7 @@ TEST(DispatchSurfaceKey, EarlierTestsWin)
         {VK::LetterF, kCtrl, Cmd::StartSearch},
         {VK::LetterF, kPlain, Cmd::NextBookmark},
         {VK::F5, kPlain, Cmd::StartScrollingIfStopped},
+        {VK::F9, kPlain, Cmd::PageUp},
     });
 }
 

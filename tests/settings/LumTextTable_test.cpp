@@ -52,30 +52,49 @@ TEST(LumTextTableEmbedded, EveryWindowHasTheKeysItsCodeAsksFor)
         std::vector<std::string> keys;
     };
     std::vector<std::string> mainKeys = {
-        "Ask00", "Author", "Color_0", "Color_1", "Color_2", "Color_3", "Err00", "Err01",
+        "Ask00", "Author", "Color_0", "Color_1", "Color_2", "Color_3", "Err00", "Err01", "ErrSaveBook", "ErrSaveSettings",
         "Filename", "FileSize", "FindText", "ResetDefault", "Special", "SpeedConst",
         "SpeedReal", "SpeedVar", "TextConvert", "Title", "Unknown", "AlarmClock", "Loading", "Saving"};
-    for (int i = 0; i <= 7; ++i)
+    for (int i = 0; i <= 8; ++i)
         mainKeys.push_back("Menu_0" + std::to_string(i));
-    std::vector<std::string> browseKeys = {"TextCaption"};
+    std::vector<std::string> browseKeys = {"TextCaption", "EmptySource", "SourceTooLarge", "TextEmpty"};
     for (int i = 1; i <= 8; ++i)
         browseKeys.push_back("Text0" + std::to_string(i));
-    std::vector<std::string> shortcutKeys = {"TextCaption"};
+    // The options panel's captions, hints and item lists.
+    for (const char* key : {"CacheMegabytes", "GroupBox1", "RadioButtonConst", "LabelSpeedConst", "RadioButtonVar",
+             "LabelSpeedVar", "LabelS_0", "LabelS_1", "RadioGroupAuto.Items", "RadioGroupScrollMode.Items", "GroupBox5",
+             "RadioButton5", "RadioButton9", "RadioGroupAntialiasing.Items", "GroupBox4", "RadioButton1",
+             "RadioButton4", "RadioGroupAlign.Items", "GroupBox2", "GroupBox3", "LabelKerningProp", "LabelKerningFix",
+             "LabelLinesProp_2", "LabelLinesFix_2", "LabelMarginsProp_1", "LabelMarginsFix_1", "LabelParagProp_2",
+             "LabelAnyFonts_1", "Label7", "RadioGroupTextFormating.Items", "RadioGroupFontWidth.Items",
+             "RadioGroupTextMovement.Items", "RadioGroupSearchMode.Items", "LabelCrop", "LabelNegativeTime",
+             "SpeedButtonShortCuts", "Label25", "SpeedButtonProfileAdd.Hint", "SpeedButtonProfileDelAll.Hint",
+             "SpeedButtonAbout", "SpeedButtonHelp", "Label2", "Label5"})
+        mainKeys.push_back(key);
+    std::vector<std::string> profileKeys = {"ButCreate", "ButDelete", "ButEdit", "LabelName", "ButtonCancel",
+        "LabelAll", "LabelA", "LabelB", "LabelC", "LabelD", "LabelA_5", "LabelB_11", "LabelC_10", "LabelD_10"};
+    std::vector<std::string> shortcutKeys = {"TextCaption", "LabelLeftMouse", "LabelRightMouse", "ButtonOK",
+        "ButtonCancel"};
     for (int i = 0; i <= 7; ++i)
         shortcutKeys.push_back("Menu_" + std::to_string(i));
 
     const std::vector<WindowKeys> windows = {
         {"TAA_Main", mainKeys},
         {"TAA_Browse", browseKeys},
-        {"TAA_Bookmarks", {"Text00", "TextCaption"}},
-        {"TAA_Profile", {"ButCreate", "ButDelete", "ButEdit"}},
+        {"TAA_Bookmarks", {"Text00", "TextCaption", "ToolButtonSet.Hint", "ToolButtonGoto.Hint",
+                              "ToolButtonPosition.Hint", "ToolButtonDelete.Hint", "ToolButtonDeleteAll.Hint",
+                              "ToolButtonClose.Hint", "AddBookmark1", "GotoBookmark1", "DeleteBookmark1",
+                              "CloseBookmarks1", "ListView1.Column0", "ListView1.Column1"}},
+        {"TAA_Contents", {"TextCaption", "TextEmpty", "ListView1.Column0", "ListView1.Column1"}},
+        {"TAA_Profile", profileKeys},
         {"TAA_ShortCuts", shortcutKeys},
         {"TAA_About", {"TextCaption"}},
         {"TAA_BookProp", {"TextCaption"}},
         {"TAA_Encode", {"TextCaption"}},
-        {"TAA_Find", {"TextCaption"}},
+        {"TAA_Find", {"TextCaption", "LabelSearch", "ButtonOK", "ButtonCancel"}},
         {"TAA_Password", {"TextCaption"}},
         {"TAA_Percent", {"TextCaption"}},
+        {"Program", {"Locked"}},
         {"Common", {"Warning", "Error", "Information", "Confirm", "Yes", "No", "OK", "Cancel",
                     "Abort", "Retry", "Ignore", "All", "NoToAll", "YesToAll", "Help"}},
     };

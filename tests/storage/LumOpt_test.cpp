@@ -1,14 +1,15 @@
-#include "storage/IoFailure.h"
 #include "storage/LumFile.h"
 #include "storage/LumOpt.h"
 #include "storage/MemorySink.h"
 #include "storage/MemorySource.h"
+#include "storage/ParseFailure.h"
 #include "storage/WidePath.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -307,7 +308,7 @@ TEST(LumOpt, OverlongDeclaredSizeFailsBeforeAllocating)
     Append(image, {0x00, 0x00, 0x3E, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 'x', 'y'});
     LumOpt root;
     RecordingSource source(image);
-    EXPECT_THROW(root.LoadFrom(source), IoFailure);
+    EXPECT_THROW(root.LoadFrom(source), ParseFailure);
     ASSERT_FALSE(source.calls.empty());
     EXPECT_EQ(source.calls.back(), std::make_pair(true, 0xFFFFFF00u));
 
@@ -318,7 +319,7 @@ TEST(LumOpt, OverlongDeclaredSizeFailsBeforeAllocating)
     file.Attach(WideOpenFile(dir.File("r.bin"), false), 12, 2);
     FileSource fileSource(file, 0);
     LumOpt fromFile;
-    EXPECT_THROW(fromFile.LoadFrom(fileSource), IoFailure);
+    EXPECT_THROW(fromFile.LoadFrom(fileSource), ParseFailure);
     EXPECT_EQ(fileSource.Position(), 8);
 }
 
@@ -331,17 +332,17 @@ TEST(LumOpt, EveryTruncationOfAnImageFails)
     const Bytes image = Save(root);
     for (size_t n = 0; n < image.size(); ++n) {
         LumOpt partial;
-        EXPECT_THROW(Load(partial, Bytes(image.begin(), image.begin() + long(n))), IoFailure) << n;
+        EXPECT_THROW(Load(partial, Bytes(image.begin(), image.begin() + long(n))), ParseFailure) << n;
     }
 }
 
-TEST(LumOpt, DamagedHeadersAndDeepNestingRaiseIoFailure)
+TEST(LumOpt, DamagedHeadersAndDeepNestingRaiseParseFailure)
 {
     for (int badHeader : {0x3F, 0x7F, 0xBF}) {
         LumOpt root;
         Bytes image;
         Append(image, {0x00, 0x00, badHeader, 1, 1, 1, 1, 1, 1, 1, 0xFF, 0xFF});
-        EXPECT_THROW(Load(root, image), IoFailure) << badHeader;
+        EXPECT_THROW(Load(root, image), ParseFailure) << badHeader;
     }
     auto nested = [](size_t depth) {
         Bytes image = {0x00, 0x00};
@@ -357,10 +358,10 @@ TEST(LumOpt, DamagedHeadersAndDeepNestingRaiseIoFailure)
         ++depth;
     EXPECT_EQ(depth, LumOpt::kMaxLoadDepth - 1);
     LumOpt tooDeep;
-    EXPECT_THROW(Load(tooDeep, nested(LumOpt::kMaxLoadDepth)), IoFailure);
+    EXPECT_THROW(Load(tooDeep, nested(LumOpt::kMaxLoadDepth)), ParseFailure);
     // Far deeper input fails just the same, without running the stack out.
     LumOpt hostile;
-    EXPECT_THROW(Load(hostile, nested(1000000)), IoFailure);
+    EXPECT_THROW(Load(hostile, nested(1000000)), ParseFailure);
 }
 
 TEST(LumOpt, LegacyFormatLoadsAndSavesInTheCurrentForm)
@@ -391,13 +392,13 @@ TEST(LumOpt, LegacyFormatLoadsAndSavesInTheCurrentForm)
 
     for (size_t n = 0; n < image.size(); ++n) {
         LumOpt partial;
-        EXPECT_THROW(LoadLegacy(partial, Bytes(image.begin(), image.begin() + long(n))), IoFailure) << n;
+        EXPECT_THROW(LoadLegacy(partial, Bytes(image.begin(), image.begin() + long(n))), ParseFailure) << n;
     }
     Bytes deep = {0, 0, 0, 0};
     for (size_t i = 0; i <= LumOpt::kMaxLoadDepth; ++i)
         Append(deep, {0x01, 0x00, 0x00, 0x00});
     LumOpt tooDeep;
-    EXPECT_THROW(LoadLegacy(tooDeep, deep), IoFailure);
+    EXPECT_THROW(LoadLegacy(tooDeep, deep), ParseFailure);
 }
 
 TEST(LumOpt, FileSinkAndSourceWorkAtARunningPosition)
@@ -419,11 +420,40 @@ TEST(LumOpt, FileSinkAndSourceWorkAtARunningPosition)
     FileSource source(file, 4);
     source.Read(nullptr, uint32_t(end - 4));  // only checks
     EXPECT_EQ(source.Position(), 4);
-    EXPECT_THROW(source.Read(nullptr, uint32_t(end - 3)), IoFailure);
+    EXPECT_THROW(source.Read(nullptr, uint32_t(end - 3)), ParseFailure);
     LumOpt back;
     back.LoadFrom(source);
     EXPECT_EQ(source.Position(), end);
     EXPECT_EQ(Describe(back), Describe(root));
+}
+
+// Damaged bytes and a file the system cannot read are both failures to
+// load, but of different kinds: only the first is ParseFailure.
+TEST(LumOpt, AFailingReadIsNoParseFailure)
+{
+    LumOpt root;
+    root.SetChildText(1, std::string(10000, 'q'));
+    const Bytes image = Save(root);
+    TempDir dir;
+    WriteAllBytes(dir.Path() / "r.bin", image);
+    LumFile file;
+    file.Attach(WideOpenFile(dir.File("r.bin"), false), 12, 2);
+    // The file shrinks under the open handle, as a file on a failing
+    // medium may: its records are whole, but the read comes back short.
+    std::filesystem::resize_file(dir.Path() / "r.bin", 16);
+    FileSource source(file, 0);
+    LumOpt back;
+    bool parseFailure = false;
+    bool ioFailure = false;
+    try {
+        back.LoadFrom(source);
+    } catch (const ParseFailure&) {
+        parseFailure = true;
+    } catch (const IoFailure&) {
+        ioFailure = true;
+    }
+    EXPECT_TRUE(ioFailure);
+    EXPECT_FALSE(parseFailure);
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <unistd.h>
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& base)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumtest-XXXXXX").string();
+    std::string pattern = (base / "lumtest-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
@@ -59,4 +61,13 @@ void WriteAllBytes(const std::filesystem::path& path, const std::vector<uint8_t>
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
+}
+
+std::filesystem::path MemoryFolderBase()
+{
+    const std::filesystem::path shm("/dev/shm");
+    std::error_code ec;
+    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0)
+        return shm;
+    return std::filesystem::temp_directory_path();
 }

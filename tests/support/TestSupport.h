@@ -9,6 +9,8 @@
 class TempDir {
 public:
     TempDir();
+    // A folder under `base` instead of the system's temporary folder.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -21,6 +23,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A folder in memory (/dev/shm) where the system has one, else the
+// system's temporary folder: for tests that write files at a high rate.
+std::filesystem::path MemoryFolderBase();
 
 // tests/data in the source tree.
 std::filesystem::path TestDataDir();

@@ -72,6 +72,39 @@ TEST_F(LumiRenderTest, WritesFramesOfTheRequestedSize)
     EXPECT_NE(png, ReadTextFile(c));
 }
 
+TEST_F(LumiRenderTest, ScaleDrawsTheFrameAsADenserScreenShowsIt)
+{
+    const std::string book = Book();
+    struct Case {
+        const char* scale;
+        uint32_t width;
+        uint32_t height;
+    };
+    // The size stays logical; the PNG has the device pixels.
+    const Case cases[] = {{"1", 320, 200}, {"1.5", 480, 300}, {"2", 640, 400}, {"1.25", 400, 250}};
+    std::vector<std::string> frames;
+    for (const Case& c : cases) {
+        const auto out = dir_.Path() / (std::string("s") + c.scale + ".png");
+        std::string err;
+        ASSERT_EQ(Lumi({"render", book, "-o", out.string(), "--size", "320x200", "--scale", c.scale}, &err), 0) << err;
+        const std::string png = ReadTextFile(out);
+        ASSERT_GT(png.size(), 24u);
+        EXPECT_EQ(BigEndian(png, 16), c.width) << c.scale;
+        EXPECT_EQ(BigEndian(png, 20), c.height) << c.scale;
+        frames.push_back(png);
+    }
+    // Ratio 1 is the frame drawn without the option.
+    const auto plain = dir_.Path() / "plain.png";
+    ASSERT_EQ(Lumi({"render", book, "-o", plain.string(), "--size", "320x200"}), 0);
+    EXPECT_EQ(frames[0], ReadTextFile(plain));
+    for (const char* bad : {"0", "0.5", "5", "two", "2x", ""}) {
+        std::string err;
+        EXPECT_EQ(Lumi({"render", book, "-o", (dir_.Path() / "bad.png").string(), "--scale", bad}, &err), 1) << bad;
+        EXPECT_NE(err.find("--scale"), std::string::npos) << err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "bad.png"));
+}
+
 TEST_F(LumiRenderTest, RefusesBadInput)
 {
     std::string err;

@@ -92,7 +92,7 @@ TEST_F(LumiTest, BadFilesFailAloneWithOneLine)
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_EQ(import.out, (home_ / "Books" / "good_txt.book").string() + "\n");
     EXPECT_EQ(import.err,
-        "lumi: " + missing + ": no such file\nlumi: " + rtf + ": not rich text, or it cannot be converted\n");
+        "lumi: " + missing + ": no such file\nlumi: " + rtf + ": not rich text: the document does not begin with {\\rtf\n");
     // Neither a partial book nor the intermediate text stays behind.
     EXPECT_EQ(Books(), std::vector<std::string>{"good_txt.book"});
     EXPECT_TRUE(std::filesystem::is_empty(home_ / "Tmp"));

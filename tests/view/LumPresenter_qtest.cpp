@@ -63,17 +63,18 @@ void LumPresenterTest::ticksShowTheFullRepaintFrame()
     const Mode& m = kModes[index];
     ReadingViewFixture fx(400, 300);
     fx.options.SetScrollMode(m.scroll);
-    LumRenderParag& v = fx.View();
-    v.A = m.a;
-    v.FontRequest.pixelHeight = 20 * m.a;
-    v.SuperScroll = m.superScroll;
-    v.AutoMode = m.wave ? LumAutoMode::Wave : LumAutoMode::Scroll;
+    fx.Reconfigure([&](LumLayoutInputs& in) {
+        in.supersampling = LumSupersampling(m.a);
+        in.font.pixelHeight = 20 * m.a;
+        in.superScroll = m.superScroll;
+        in.autoMode = m.wave ? LumAutoMode::Wave : LumAutoMode::Scroll;
+    });
     fx.FillLong();
     fx.surface.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fx.surface));
     if (m.scroll == ScrollMode::DirectX) {
         QVERIFY(fx.reading->Presenter().StartDirect() >= 1);
-        v.DirectXActive = true;
+        fx.Reconfigure([](LumLayoutInputs& in) { in.directXActive = true; });
     }
     fx.Layout(ParagraphStart(fx.book, 10), 0);
     fx.reading->MutableTiming().tickInterval = FakeClock::kFrequency / 50;
@@ -94,7 +95,7 @@ void LumPresenterTest::ticksShowTheFullRepaintFrame()
     QCOMPARE(stepped.size(), full.size());
     QVERIFY2(stepped == full, m.name);
     if (m.scroll == ScrollMode::Software) {
-        QCOMPARE(painted, int64_t(kTicks) * v.Height);
+        QCOMPARE(painted, int64_t(kTicks) * fx.View().Inputs().surface.height);
     } else if (m.scroll == ScrollMode::Hardware && !m.wave) {
         // One uncovered row a tick, nothing repainted.
         QCOMPARE(painted, int64_t(0));

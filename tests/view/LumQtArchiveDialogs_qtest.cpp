@@ -172,7 +172,8 @@ struct UserAnswers {
             SaveScreenshot(files, "TAA_Files");
             QTest::mouseClick(files->OkButton(), Qt::LeftButton);
         } else if (auto* dialog = qobject_cast<TAA_Password*>(modal)) {
-            seen << QStringLiteral("password: ") + dialog->FileNameLabel()->text();
+            seen << QStringLiteral("password: ") + dialog->FileNameLabel()->text()
+                    + (dialog->WrongPasswordLabel()->isVisible() ? QStringLiteral(" (said wrong)") : QString());
             QTest::keyClicks(dialog->Edit(), password);
             SaveScreenshot(dialog, "TAA_Password");
             QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
@@ -237,7 +238,7 @@ private slots:
             },
             [&] { answered = dialogs.ConfirmNextVolume(u"/books/set.part2.rar"); });
         QCOMPARE(answered, result);
-        QCOMPARE(text, QStringLiteral("The next volume is required/books/set.part2.rar"));
+        QCOMPARE(text, QStringLiteral("The next volume is required: /books/set.part2.rar"));
         QCOMPARE(icon, QMessageBox::Warning);
     }
 
@@ -246,7 +247,7 @@ private slots:
         QTest::addColumn<bool>("crc");
         QTest::addColumn<QString>("expected");
         QTest::newRow("RAR reader error") << false << "Volume open error\nbook.txt";
-        QTest::newRow("ZIP CRC failure") << true << "File CRC errorbook.txt";
+        QTest::newRow("ZIP CRC failure") << true << "File CRC error: book.txt";
     }
 
     void errorsAreShownWithTheMemberName()
@@ -290,11 +291,11 @@ private slots:
                 QTest::keyClicks(dialogs.Password().Edit(), QStringLiteral("geheim"));
                 QTest::mouseClick(dialogs.Password().OkButton(), Qt::LeftButton);
             },
-            [&] { QVERIFY(dialogs.AskPassword(u"set.rar", u"m.txt", password)); });
+            [&] { QVERIFY(dialogs.AskPassword(u"set.rar", u"m.txt", false, password)); });
         QCOMPARE(archiveShown, QStringLiteral("set.rar"));
         QCOMPARE(QString::fromStdU16String(password), QStringLiteral("geheim"));
         AnswerModals([&](QWidget*) { QTest::mouseClick(dialogs.Password().CancelButton(), Qt::LeftButton); },
-            [&] { QVERIFY(!dialogs.AskPassword(u"set.rar", u"m.txt", password)); });
+            [&] { QVERIFY(!dialogs.AskPassword(u"set.rar", u"m.txt", false, password)); });
         QCOMPARE(QString::fromStdU16String(password), QStringLiteral("geheim"));
     }
 
@@ -312,12 +313,13 @@ private slots:
                    "password: anekdoty-2001-06.txt"}
             << QStringList{"ruth.txt=archives/originals/ruth.txt",
                    "anekdoty-2001-06.txt=archives/originals/anekdoty-2001-06.txt"};
-        // The same wrong password typed twice: the member is given up, the
-        // other one is still imported.
+        // The same wrong password typed twice: the second question says the
+        // first was wrong, the member is given up, the other one is still
+        // imported.
         QTest::newRow("ZIP with a wrong password")
             << "archives/zip/password-traditional.zip" << "wrong"
             << QStringList{"files: Choose the files to unpack from the archive - password-traditional.zip",
-                   "password: anekdoty-2001-06.txt", "password: anekdoty-2001-06.txt"}
+                   "password: anekdoty-2001-06.txt", "password: anekdoty-2001-06.txt (said wrong)"}
             << QStringList{"ruth.txt=archives/originals/ruth.txt"};
         QTest::newRow("multi-volume RAR")
             << "archives/rar/rar3-multivolume.part1.rar" << ""

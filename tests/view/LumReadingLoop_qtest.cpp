@@ -93,6 +93,23 @@ void LumReadingLoopTest::intervals_data()
                                         << qint64(12000);
     QTest::newRow("page time variable") << qint64(LumScrollMath::PageTime(false, 600, 0, 10, 900) * 1000)
                                         << qint64(90000);
+    // LPS counts logical rows: on a screen of ratio 2 a one-row step comes
+    // twice as often (120 device rows a second), at 1.5 one and a half
+    // times, so the text moves the same physical distance a second.
+    QTest::newRow("constant 60 LPS, ratio 2") << qint64(LumScrollMath::ConstantInterval(kFreq, 60, 2.0))
+                                              << qint64(kFreq / 120);
+    QTest::newRow("constant 60 LPS, ratio 1.5") << qint64(LumScrollMath::ConstantInterval(kFreq, 60, 1.5))
+                                                << qint64(kFreq / 90);
+    QTest::newRow("constant 60 LPS, ratio 1") << qint64(LumScrollMath::ConstantInterval(kFreq, 60, 1.0))
+                                              << qint64(59659);
+    QTest::newRow("constant, ratio 2, too fast for the clock")
+        << qint64(LumScrollMath::ConstantInterval(100, 500, 2.0)) << qint64(1);
+    // A page of 1200 device rows at ratio 2 is 600 logical rows: 12 s at 50.
+    QTest::newRow("page time constant, ratio 2")
+        << qint64(LumScrollMath::PageTime(true, 1200, 50, 0, 0, 2.0) * 1000) << qint64(12000);
+    // Characters do not depend on the ratio.
+    QTest::newRow("page time variable, ratio 2")
+        << qint64(LumScrollMath::PageTime(false, 1200, 0, 10, 900, 2.0) * 1000) << qint64(90000);
 }
 
 void LumReadingLoopTest::intervals()
@@ -167,7 +184,7 @@ void LumReadingLoopTest::pageDownTurnsAPageEveryPageTime()
     fx.options.SetTextMovementScroll(false);
     fx.FillLong();
     fx.Layout(ParagraphStart(fx.book, 10), 0);
-    auto top = [&] { return fx.View().ScreenLines.front().Line->TextStart; };
+    auto top = [&] { return fx.View().Cache().ScreenLines().front().Line->TextStart; };
     const uint32_t top0 = top();
     StartScroll(fx, AutoMotion::PageDown, true, 50);
     const int64_t t0 = fx.clock.Now();

@@ -5,6 +5,7 @@
 
 #include "adapters/LumClipboard.h"
 #include "view/LumMoveDistances.h"
+#include "view/LumPresenter.h"
 
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private slots:
     void copyAcrossParagraphs();
     void bookmarkKeysJumpBetweenBookmarks();
     void goToPercent();
+    void levelButtonsFollowSurfacesAndFactor();
 };
 
 void LumReadingViewTest::navigationDistances_data()
@@ -86,33 +88,51 @@ void LumReadingViewTest::navigationDistances()
     ReadingViewFixture fx;
     fx.FillLong();
     fx.Layout(ParagraphStart(fx.book, c.paragraph), c.y);
-    LumRenderParag& v = fx.View();
-    QVERIFY(!v.ScreenLines.empty());
-    LumRenderLineObject* f = v.ScreenLines.front().Line;
-    LumRenderLineObject* l = v.ScreenLines.back().Line;
+    const LumUnitCache& cache = fx.View().Cache();
+    const int endGap = fx.View().Metrics().endGap;
+    const int height = fx.View().Inputs().surface.height;
+    QVERIFY(!cache.ScreenLines().empty());
+    LumRenderLineObject* f = cache.ScreenLines().front().Line;
+    LumRenderLineObject* l = cache.ScreenLines().back().Line;
     LumRenderLineObject* target = nullptr;
     switch (c.line) {
-    case 'N': target = v.NextLine(l); break;
+    case 'N':
+        target = cache.NextLine(l);
+        break;
     case 'L': target = l; break;
-    case 'P': target = v.PrevLine(f); break;
+    case 'P':
+        target = cache.PrevLine(f);
+        break;
     case 'F': target = f; break;
-    case 'S': target = v.NextLine(f); break;
-    case 'K': target = v.PrevLine(l); break;
+    case 'S':
+        target = cache.NextLine(f);
+        break;
+    case 'K':
+        target = cache.PrevLine(l);
+        break;
     }
     QVERIFY(target != nullptr);
     const uint32_t at = target->TextStart;
     if (c.key == kPageDown && c.line == 'L')
-        QVERIFY(v.NextLine(l) == nullptr);
+        QVERIFY(cache.NextLine(l) == nullptr);
     if (c.line == 'F')
-        QVERIFY(v.PrevLine(f) == nullptr);
+        QVERIFY(cache.PrevLine(f) == nullptr);
     fx.reading->HandleSurfaceKey(c.key, ShiftState{});
     LumRenderLineObject* after = fx.LineAt(at);
     QVERIFY(after != nullptr);
     switch (c.edge) {
-    case Edge::TopAtEndGap: QCOMPARE(after->Y + after->ExtraTop, v.EndGap); break;
-    case Edge::BottomAtEndGap: QCOMPARE(after->Y + after->BoxBottom, v.EndGap); break;
-    case Edge::BottomAtHeight: QCOMPARE(after->Y + after->BoxBottom, v.Height); break;
-    case Edge::TopAtHeight: QCOMPARE(after->Y + after->ExtraTop, v.Height); break;
+    case Edge::TopAtEndGap:
+        QCOMPARE(after->Y + after->ExtraTop, endGap);
+        break;
+    case Edge::BottomAtEndGap:
+        QCOMPARE(after->Y + after->BoxBottom, endGap);
+        break;
+    case Edge::BottomAtHeight:
+        QCOMPARE(after->Y + after->BoxBottom, height);
+        break;
+    case Edge::TopAtHeight:
+        QCOMPARE(after->Y + after->ExtraTop, height);
+        break;
     }
 }
 
@@ -172,19 +192,20 @@ void LumReadingViewTest::homeAndEndAddBookmarksAndPlaceTheText()
     fx.FillLong();
     fx.Layout(ParagraphStart(fx.book, 50), 0);
     LumRenderParag& v = fx.View();
-    const uint32_t here = v.ScreenLines.front().Line->TextStart;
+    const int height = v.Inputs().surface.height;
+    const uint32_t here = v.Cache().ScreenLines().front().Line->TextStart;
     fx.reading->HandleSurfaceKey(kHome, ShiftState{});
     LumRenderLineObject* first = fx.LineAt(ParagraphStart(fx.book, 0));
     QVERIFY(first != nullptr);
-    QCOMPARE(first->Y, v.Height / 4);
+    QCOMPARE(first->Y, height / 4);
     const uint32_t atHome = fx.reading->CurrentOffset();
     fx.reading->HandleSurfaceKey(kEnd, ShiftState{});
-    const LumRenderLineObject* last = v.LastUnit()->LastLine();
-    QVERIFY(v.LastUnit()->IsLast);
+    const LumRenderLineObject* last = v.Cache().LastUnit()->LastLine();
+    QVERIFY(v.Cache().LastUnit()->IsLast);
     // The end's line is first put at EndGap, and its bottom there is
     // what is subtracted from three quarters of the height.
-    QCOMPARE(last->Y + last->BoxBottom, 3 * v.Height / 4 - v.EndGap);
-    const auto& marks = v.Book.Bookmarks().Items();
+    QCOMPARE(last->Y + last->BoxBottom, 3 * height / 4 - v.Metrics().endGap);
+    const auto& marks = v.Book().Bookmarks().Items();
     QCOMPARE(int(marks.size()), 2);
     QCOMPARE(uint32_t(marks[0].offset), std::min(here, atHome));
     QCOMPARE(uint32_t(marks[1].offset), std::max(here, atHome));
@@ -197,13 +218,13 @@ void LumReadingViewTest::seekDragSpansTheBookOverTheHeight()
     fx.Layout(ParagraphStart(fx.book, 50), 0);
     LumRenderParag& v = fx.View();
     const LumAnchor press = v.GetAnchor();
-    const int64_t perRow = int64_t(fx.reading->TextEnd() - fx.reading->TextStart()) / v.Height;
+    const int64_t perRow = int64_t(fx.reading->TextEnd() - fx.reading->TextStart()) / v.Inputs().surface.height;
     fx.surface.OnMouseDown(Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
     fx.surface.OnMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(100, 130));
     const LumAnchor moved = v.GetAnchor();
     // The line holding the sought offset is placed where the press's line was.
     LumRenderLineObject* line = nullptr;
-    for (auto& u : v.Units)
+    for (auto& u : v.Cache().Units())
         for (auto& l : u.Lines)
             if (l->TextStart <= press.position + perRow * 30 && press.position + perRow * 30 < l->TextEnd)
                 line = l.get();
@@ -212,8 +233,8 @@ void LumReadingViewTest::seekDragSpansTheBookOverTheHeight()
     QVERIFY(moved.position != press.position);
     // Far past the bottom the position is clamped to the end of the text.
     fx.surface.OnMouseMove(Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100000));
-    LumRenderLineObject* end = v.LastUnit()->LastLine();
-    QVERIFY(v.LastUnit()->IsLast);
+    LumRenderLineObject* end = v.Cache().LastUnit()->LastLine();
+    QVERIFY(v.Cache().LastUnit()->IsLast);
     QCOMPARE(end->Y, press.y);
 }
 
@@ -223,7 +244,7 @@ void LumReadingViewTest::shiftDragMovesTheTextFiveTimesTheMouse()
     fx.FillLong();
     fx.Layout(ParagraphStart(fx.book, 50), 0);
     LumRenderParag& v = fx.View();
-    LumRenderLineObject* f = v.ScreenLines.front().Line;
+    LumRenderLineObject* f = v.Cache().ScreenLines().front().Line;
     const uint32_t at = f->TextStart;
     const int y0 = f->Y;
     fx.surface.OnMouseDown(Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 300));
@@ -234,7 +255,7 @@ void LumReadingViewTest::shiftDragMovesTheTextFiveTimesTheMouse()
     fx.surface.OnMouseMove(Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 290));
     QCOMPARE(fx.LineAt(at)->Y, y0 + 50);
     // No selection was made by a Shift press.
-    QVERIFY(v.SelFirst == nullptr);
+    QVERIFY(!v.HasSelection());
 }
 
 void LumReadingViewTest::manualSpeedOfTwoPageDowns()
@@ -277,10 +298,10 @@ void LumReadingViewTest::copyAcrossParagraphs()
     b.Paragraph().Line(u"Third");
     b.Finish();
     fx.Layout();
-    LumRenderParag& v = fx.View();
+    const LumUnitCache& cache = fx.View().Cache();
     // The first word is split after its first letter for the colouring.
-    LumRenderLineObject* l1 = v.Units.front().Lines[0].get();
-    LumRenderLineObject* l2 = v.NextLine(l1);
+    LumRenderLineObject* l1 = cache.FirstUnit()->Lines[0].get();
+    LumRenderLineObject* l2 = cache.NextLine(l1);
     QVERIFY(l1->Words.size() >= 2 && l1->Words[1].Glued);
     auto centre = [](LumRenderLineObject* l, size_t w) {
         const LumRenderWordObject& word = l->Words[w];
@@ -312,11 +333,12 @@ void LumReadingViewTest::bookmarkKeysJumpBetweenBookmarks()
     LumRenderParag& v = fx.View();
     const int32_t a = int32_t(ParagraphStart(fx.book, 20));
     const int32_t b = int32_t(ParagraphStart(fx.book, 80));
-    v.Book.Bookmarks().AddBookmark(a, u"a");
-    v.Book.Bookmarks().AddBookmark(b, u"b");
+    v.Book().Bookmarks().AddBookmark(a, u"a");
+    v.Book().Bookmarks().AddBookmark(b, u"b");
     fx.reading->HandleSurfaceKey(kF7, ShiftState{});
     QCOMPARE(int32_t(fx.reading->CurrentOffset()), b);
-    QCOMPARE(v.ScreenLines.front().Line->Y + v.ScreenLines.front().Line->ExtraTop >= 0, true);
+    const LumRenderLineObject* top = v.Cache().ScreenLines().front().Line;
+    QCOMPARE(top->Y + top->ExtraTop >= 0, true);
     fx.reading->HandleSurfaceKey(kF7, ShiftState{});
     QCOMPARE(int32_t(fx.reading->CurrentOffset()), b);
     fx.reading->HandleSurfaceKey(kF8, ShiftState{});
@@ -335,10 +357,10 @@ void LumReadingViewTest::goToPercent()
     // The line holding the offset is shown at the top; an offset between
     // two lines' words (a paragraph's markers) shows a line of its
     // paragraph there.
-    LumRenderLineObject* top = fx.View().ScreenLines.front().Line;
+    LumRenderLineObject* top = fx.View().Cache().ScreenLines().front().Line;
     QCOMPARE(top->Y, 0);
     LumRenderLineObject* holder = nullptr;
-    for (auto& u : fx.View().Units)
+    for (auto& u : fx.View().Cache().Units())
         for (auto& l : u.Lines)
             if (l->TextStart <= want && want < l->TextEnd)
                 holder = l.get();
@@ -349,12 +371,73 @@ void LumReadingViewTest::goToPercent()
     for (double percent : {0.0, 12.5, 99.9}) {
         fx.reading->GoToPercent(percent);
         const uint32_t at = start + uint32_t(std::floor(percent * double(end - start - 1) * 0.01));
-        QCOMPARE(fx.View().ScreenLines.front().Line->Parag->Index,
+        QCOMPARE(fx.View().Cache().ScreenLines().front().Line->Parag->Index,
             LumRenderParag::FindUnit(fx.View().UnitIndex(), at));
     }
     fx.reading->GoToPercent(50.0);
-    top = fx.View().ScreenLines.front().Line;
+    top = fx.View().Cache().ScreenLines().front().Line;
     QCOMPARE(fx.reading->PositionPermille(), int(std::floor(1000.0 * (top->TextStart - start) / (end - start) + 0.5)));
+}
+
+void LumReadingViewTest::levelButtonsFollowSurfacesAndFactor()
+{
+    // "Super Scroll": 1 needs 2 surfaces and A = 2 or 4, 2 needs 3 and
+    // A = 3, 3 needs 4 and A = 4. "Anti Flicker": 1 and 2 need 2 surfaces
+    // and A >= 2, 3 needs A >= 3, 4 needs A = 4. In wave motion nothing
+    // can be chosen.
+    auto superScroll = [](int level, int s, int a) {
+        switch (level) {
+        case 0:
+            return true;
+        case 1:
+            return s >= 2 && (a == 2 || a == 4);
+        case 2:
+            return s >= 3 && a == 3;
+        case 3:
+            return s >= 4 && a == 4;
+        default:
+            return false;
+        }
+    };
+    auto antiFlicker = [](int level, int s, int a) {
+        switch (level) {
+        case 0:
+            return true;
+        case 1:
+        case 2:
+            return s >= 2 && a >= 2;
+        case 3:
+            return s >= 2 && a >= 3;
+        case 4:
+            return s >= 2 && a == 4;
+        default:
+            return false;
+        }
+    };
+    ReadingViewFixture fx(200, 100);
+    for (int surfaces = 0; surfaces <= 4; ++surfaces) {
+        fx.reading->Presenter().SetSurfaceLimit(surfaces);
+        if (surfaces > 0)
+            QCOMPARE(fx.reading->Presenter().StartDirect(), surfaces);
+        else
+            fx.reading->Presenter().StopDirect();
+        for (int a = 1; a <= 4; ++a) {
+            for (bool wave : {false, true}) {
+                fx.Reconfigure([&](LumLayoutInputs& in) {
+                    in.supersampling = LumSupersampling(a);
+                    in.autoMode = wave ? LumAutoMode::Wave : LumAutoMode::Scroll;
+                });
+                for (int level = -1; level <= 5; ++level) {
+                    const QByteArray where = QByteArray::number(surfaces) + " surfaces, A " + QByteArray::number(a)
+                        + (wave ? ", wave" : "") + ", level " + QByteArray::number(level);
+                    QVERIFY2(fx.reading->SuperScrollLevelEnabled(level) == (!wave && superScroll(level, surfaces, a)),
+                        where.constData());
+                    QVERIFY2(fx.reading->AntiFlickerLevelEnabled(level) == (!wave && antiFlicker(level, surfaces, a)),
+                        where.constData());
+                }
+            }
+        }
+    }
 }
 
 QTEST_MAIN(LumReadingViewTest)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,22 +83,30 @@ struct ReadingViewFixture {
         shape.defaultWidth = 10;
         shape.widths[u' '] = 20;
         fonts = std::make_unique<LumBoxFontFactory>(shape, 20);
-        LumRenderParag& v = View();
-        v.Fonts = fonts.get();
-        v.FontRequest.name = u"Box";
-        v.FontRequest.pixelHeight = 20;
-        v.A = 1;
-        v.Width = width;
-        v.Height = height;
-        v.Margin = 5;
-        v.LineIntervalAdj = -8;
-        v.ParagInterval = 8;
-        v.FontColour = 0x111111;
-        v.HeadingColour = 0x0000A5;
-        v.FirstLetterColour = 0xFFFFFF;
-        v.BackgroundColour = 0xA4BBB8;
-        v.SelectionColour = 0x808080;
-        v.CachePages = 1;
+        View().SetFontFactory(fonts.get());
+        LumLayoutInputs in = View().Inputs();
+        in.font.name = u"Box";
+        in.font.pixelHeight = 20;
+        in.supersampling = LumSupersampling(1);
+        in.surface = LumSurfaceSize{width, height};
+        in.margin = 5;
+        in.lineIntervalAdj = -8;
+        in.paragInterval = 8;
+        in.colours.text = 0x111111;
+        in.colours.heading = 0x0000A5;
+        in.colours.firstLetter = 0xFFFFFF;
+        in.colours.background = 0xA4BBB8;
+        in.colours.selection = 0x808080;
+        in.cachePages = 1;
+        View().Configure(in);
+    }
+
+    // Changes some of the layout's inputs as the window would hand them.
+    void Reconfigure(const std::function<void(LumLayoutInputs&)>& change)
+    {
+        LumLayoutInputs in = View().Inputs();
+        change(in);
+        View().Configure(in);
     }
 
     ~ReadingViewFixture() { reading.reset(); }
@@ -130,7 +139,7 @@ struct ReadingViewFixture {
     // The cached line that starts at `textStart`, or null.
     LumRenderLineObject* LineAt(uint32_t textStart)
     {
-        for (auto& u : View().Units)
+        for (auto& u : View().Cache().Units())
             for (auto& l : u.Lines)
                 if (l->TextStart == textStart)
                     return l.get();

@@ -1,9 +1,14 @@
 // The library window with the main window, as the program runs them: the
 // whole way of a book from import to a restart, deleting the open book,
-// and the number of preview lines.
+// the number of preview lines, full screen inside the modal loop, RTF and
+// password-protected archives through the window's own dialogs, and the
+// book properties dialog on a screen smaller than the library.
 #include "view/TAA_Browse.h"
 
+#include "books/BookText.h"
+#include "books/LumBookFile.h"
 #include "books/LumBrowseFileObject.h"
+#include "books/LumCodepage.h"
 #include "platform/DataFolder.h"
 #include "settings/LumConfiguration.h"
 #include "storage/WidePath.h"
@@ -13,12 +18,21 @@
 #include "view/TAA_BookProp.h"
 #include "view/TAA_Encode.h"
 #include "view/TAA_Main.h"
+#include "view/TAA_Files.h"
+#include "view/TAA_Password.h"
 #include "view/TLumScroll.h"
 #include "view/TLumTreeView.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -76,6 +90,50 @@ std::filesystem::path Fixture(const char* relative)
     return dir.empty() ? dir : dir / relative;
 }
 
+// Answers every modal window that comes up while `run` goes on, through
+// `handler`; a window the handler leaves open is closed.
+void AnswerModals(const std::function<void(QWidget*)>& handler, const std::function<void()>& run)
+{
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        handler(modal);
+        if (modal == QApplication::activeModalWidget() && modal->isVisible())
+            modal->close();
+    });
+    timer.start();
+    run();
+}
+
+// The first paragraph of a book and whether it is marked as a heading.
+std::pair<QString, bool> FirstParagraph(const std::u16string& path)
+{
+    LumBookFile book;
+    if (book.Open(path, nullptr, LumBookAccess::ReadOnly) != LumBookOpenResult::Opened)
+        return {};
+    std::pair<QString, bool> first;
+    bool seen = false;
+    (void)WriteBookText(book, [&](std::u16string_view line, bool heading) {
+        if (!seen)
+            first = {QString::fromUtf16(line.data(), qsizetype(line.size())), heading};
+        seen = true;
+    });
+    return first;
+}
+
+// Gives a book an author through the book properties dialog, typed in.
+void GiveAuthor(TAA_Browse& browse, LumBrowseFileObject& entry, const QString& author)
+{
+    browse.BookProp().OnAsk = [author](TAA_BookProp& dialog) {
+        dialog.TntComboBoxAuthor->setEditText(author);
+        return true;
+    };
+    browse.EditAuthorTitle(entry);
+}
+
 void FlipFirstByte(const std::filesystem::path& path)
 {
     const auto time = std::filesystem::last_write_time(path);
@@ -98,6 +156,11 @@ private slots:
     void DeletingTheOpenBookClosesItFirst();
     void VisibleLinesStayWithinLimits();
     void EditedAuthorReachesTheOpenBooksTitle();
+    void FullScreenTwiceKeepsTheLibraryInItsModalLoop();
+    void RtfFromTheLibraryReadsAsText();
+    void PreviewLinesKeepTheOpenGroupsAndTheSelection();
+    void WrongPasswordIsSaidAndEscapeCancels();
+    void BookPropertiesFitTheScreenAndCentreOnTheLibrary();
 };
 
 void TAA_BrowseTest::ImportReadCloseRestart()
@@ -266,6 +329,210 @@ void TAA_BrowseTest::EditedAuthorReachesTheOpenBooksTitle()
     program.main.RefreshBookFacts();
     QCOMPARE(QString::fromStdU16String(program.main.TitleState().values[LumTitleScroller::Author]),
         QStringLiteral("ИЗРЕЧЕНИЯ О КНИГАХ"));
+}
+
+void TAA_BrowseTest::FullScreenTwiceKeepsTheLibraryInItsModalLoop()
+{
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    bool returned = false;
+    bool shownAfterTwoClicks = false;
+    bool fullAfterFirstClick = false;
+    QTimer::singleShot(0, &browse, [&] {
+        QTest::mouseClick(browse.ToolButtonFullScreen, Qt::LeftButton);
+        fullAfterFirstClick = browse.FullScreen() && browse.isVisible();
+        QTest::mouseClick(browse.ToolButtonFullScreen, Qt::LeftButton);
+        // The checks run later, from the event loop the library is shown
+        // in: a modal loop that ended with the clicks has returned by then.
+        QTimer::singleShot(50, &browse, [&] {
+            shownAfterTwoClicks = !returned && browse.isVisible() && !browse.FullScreen()
+                && QApplication::activeModalWidget() == &browse;
+            browse.reject();
+        });
+    });
+    browse.ShowLibrary();
+    returned = true;
+    QVERIFY(fullAfterFirstClick);
+    QVERIFY(shownAfterTwoClicks);
+    // Closed, the library blocks nothing: the main window takes input again.
+    QVERIFY(!browse.isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TAA_BrowseTest::RtfFromTheLibraryReadsAsText()
+{
+    const std::filesystem::path cp1251 = Fixture("docs/text/ru.cp1251.txt");
+    const std::filesystem::path rtf = Fixture("docs/rtf/en.rtf");
+    if (cp1251.empty() || !std::filesystem::exists(cp1251) || !std::filesystem::exists(rtf))
+        QSKIP("the shared fixtures (docs/text/ru.cp1251.txt, docs/rtf/en.rtf) are not available");
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    // An earlier import leaves 1251 as the code page to preselect.
+    QStringList shown;
+    ImportWith(browse, 1251, shown);
+    QCOMPARE(browse.ImportFiles({cp1251.u16string()}), ImportOutcome::Imported);
+
+    // The converted RTF is UTF-16 with a byte order mark: the preview
+    // takes it as such without the user picking a code page.
+    int preselected = 0;
+    browse.Encode().OnAsk = [&](TAA_Encode& dialog) {
+        dialog.resize(640, 460);
+        dialog.layout()->activate();
+        preselected = dialog.SelectedCodePage();
+        shown = dialog.VisibleLines();
+        return LumImportAnswer::Import;
+    };
+    QCOMPARE(browse.ImportFiles({rtf.u16string()}), ImportOutcome::Imported);
+    QCOMPARE(preselected, LumCodepage::kUnicode);
+    QVERIFY2(!shown.isEmpty() && shown[0] == QStringLiteral("THE FIRST BOOK OF MOSES"), qPrintable(shown.join(u'\n')));
+    LumBrowseFileObject* entry = EntryOfSource(browse, u"en.rtf");
+    QVERIFY(entry != nullptr);
+    const auto [first, heading] = FirstParagraph(entry->bookPath);
+    QCOMPARE(first, QStringLiteral("THE FIRST BOOK OF MOSES"));
+    QVERIFY(heading);
+    // The mark chose for this file only; the next file starts from 1251.
+    QCOMPARE(program.main.CodePages().PreviousId(), 1251);
+}
+
+void TAA_BrowseTest::PreviewLinesKeepTheOpenGroupsAndTheSelection()
+{
+    const std::filesystem::path ru = Fixture("docs/text/ru.cp1251.txt");
+    const std::filesystem::path en = Fixture("docs/text/en.cp1252.txt");
+    if (ru.empty() || !std::filesystem::exists(ru) || !std::filesystem::exists(en))
+        QSKIP("the shared fixtures (docs/text/ru.cp1251.txt, en.cp1252.txt) are not available");
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    QStringList shown;
+    ImportWith(browse, 1251, shown);
+    QCOMPARE(browse.ImportFiles({ru.u16string(), en.u16string()}), ImportOutcome::Imported);
+    LumBrowseFileObject* russian = EntryOfSource(browse, u"ru.cp1251.txt");
+    LumBrowseFileObject* english = EntryOfSource(browse, u"en.cp1252.txt");
+    QVERIFY(russian != nullptr && english != nullptr);
+    GiveAuthor(browse, *russian, QStringLiteral("Author One"));
+    GiveAuthor(browse, *english, QStringLiteral("Author Two"));
+    QCOMPARE(int(browse.TreeView->Roots().size()), 2);
+
+    const auto openGroups = [&] {
+        QStringList open;
+        for (const TLumTreeViewNode* root : browse.TreeView->Roots())
+            if (root->expanded)
+                open << root->caption;
+        return open;
+    };
+    for (TLumTreeViewNode* root : browse.TreeView->Roots())
+        browse.TreeView->SetExpanded(root, true);
+    const QStringList bothOpen = openGroups();
+    QCOMPARE(bothOpen.size(), 2);
+
+    struct Step {
+        const char* what;
+        void (TAA_Browse::*command)();
+    };
+    const Step steps[] = {{"more lines", &TAA_Browse::MoreLinesClick}, {"fewer lines", &TAA_Browse::FewerLinesClick}};
+    // A selected book, then a selected group, stay selected.
+    for (const Step& step : steps) {
+        browse.TreeView->SetSelectedNode(browse.NodeOf(russian));
+        (browse.*step.command)();
+        QVERIFY2(openGroups() == bothOpen, step.what);
+        QVERIFY2(browse.TreeView->Selected() == browse.NodeOf(russian), step.what);
+
+        TLumTreeViewNode* group = browse.NodeOf(english)->parent;
+        const QString caption = group->caption;
+        browse.TreeView->SetSelectedNode(group);
+        (browse.*step.command)();
+        QVERIFY2(openGroups() == bothOpen, step.what);
+        QVERIFY2(browse.TreeView->Selected() != nullptr && browse.TreeView->Selected()->caption == caption, step.what);
+    }
+    // A new showing starts closed again, with the open book's group open.
+    browse.PrepareShowing();
+    QVERIFY(openGroups().isEmpty());
+}
+
+void TAA_BrowseTest::WrongPasswordIsSaidAndEscapeCancels()
+{
+    const std::filesystem::path zip = Fixture("archives/zip/password-traditional.zip");
+    if (zip.empty() || !std::filesystem::exists(zip))
+        QSKIP("the shared fixture archives/zip/password-traditional.zip is not available");
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    browse.Encode().OnAsk = [](TAA_Encode&) { return LumImportAnswer::Import; };
+    QStringList seen;
+    bool escapeClosed = false;
+    AnswerModals(
+        [&](QWidget* modal) {
+            if (auto* files = qobject_cast<TAA_Files*>(modal)) {
+                QTest::mouseClick(files->OkButton(), Qt::LeftButton);
+            } else if (auto* password = qobject_cast<TAA_Password*>(modal)) {
+                const bool warned = password->WrongPasswordLabel()->isVisible();
+                seen << (warned ? password->WrongPasswordLabel()->text() : QStringLiteral("asked"));
+                if (!warned) {
+                    QTest::keyClicks(password->Edit(), QStringLiteral("not-the-password"));
+                    QTest::mouseClick(password->OkButton(), Qt::LeftButton);
+                } else {
+                    QTest::keyClick(password->Edit(), Qt::Key_Escape);
+                    escapeClosed = !password->isVisible();
+                }
+            } else {
+                seen << QStringLiteral("unexpected: ") + modal->windowTitle();
+            }
+        },
+        [&] { QCOMPARE(browse.ImportFiles({zip.u16string()}), ImportOutcome::Imported); });
+    QCOMPARE(seen, (QStringList{QStringLiteral("asked"), QStringLiteral("Wrong password. Enter it again.")}));
+    QVERIFY(escapeClosed);
+    // The member without a password is in the library, the other is not.
+    QVERIFY(EntryOfSource(browse, u"ruth.txt") != nullptr);
+    QVERIFY(EntryOfSource(browse, u"anekdoty-2001-06.txt") == nullptr);
+}
+
+void TAA_BrowseTest::BookPropertiesFitTheScreenAndCentreOnTheLibrary()
+{
+    const std::filesystem::path ru = Fixture("docs/text/ru.cp1251.txt");
+    if (ru.empty() || !std::filesystem::exists(ru))
+        QSKIP("the shared fixture docs/text/ru.cp1251.txt is not available");
+    Home home;
+    Program program;
+    TAA_Browse& browse = program.Browse();
+    browse.PrepareShowing();
+    QStringList shown;
+    ImportWith(browse, 1251, shown);
+    QCOMPARE(browse.ImportFiles({ru.u16string()}), ImportOutcome::Imported);
+    LumBrowseFileObject* entry = EntryOfSource(browse, u"ru.cp1251.txt");
+    QVERIFY(entry != nullptr);
+    const QRect available = browse.screen()->availableGeometry();
+
+    struct Case {
+        const char* what;
+        QRect library;
+    };
+    const Case cases[] = {
+        {"library larger than the screen", QRect(available.topLeft(), available.size() + QSize(300, 200))},
+        {"library smaller than the screen", QRect(available.left() + 40, available.top() + 30, 660, 480)},
+    };
+    for (const Case& c : cases) {
+        browse.setGeometry(c.library);
+        QRect placed;
+        QSize minimum;
+        browse.BookProp().OnAsk = [&](TAA_BookProp& dialog) {
+            placed = dialog.geometry();
+            minimum = dialog.minimumSize();
+            return false;
+        };
+        browse.EditAuthorTitle(*entry);
+        QVERIFY2(available.contains(placed), c.what);
+        QVERIFY2(placed.width() >= minimum.width() && placed.height() >= minimum.height(), c.what);
+        if (c.library.width() <= available.width() && c.library.height() <= available.height()) {
+            // Room enough: the library's size, centred on it.
+            QCOMPARE(placed.size(), c.library.size());
+            QCOMPARE(placed.center(), c.library.center());
+        }
+    }
 }
 
 QTEST_MAIN(TAA_BrowseTest)

@@ -2,7 +2,8 @@
 // configuration is written (only after a first showing), what a close
 // saves and the next start restores, the alarm of the 200 ms timer, the
 // popup menu's key texts from the shortcut table, the gauge's position and
-// the hand-over to the library window.
+// the hand-over to the library window, and where leaving the full screen
+// of a first start puts the window.
 #include "books/BookTestSupport.h"
 #include "platform/DataFolder.h"
 #include "settings/LumConfiguration.h"
@@ -11,6 +12,7 @@
 #include "storage/WidePath.h"
 #include "support/TestSupport.h"
 #include "view/LumGaugeTexts.h"
+#include "view/LumLibraryLauncher.h"
 #include "view/LumReadingView.h"
 #include "view/TAA_Percent.h"
 #include "view/TAA_Main.h"
@@ -18,7 +20,9 @@
 #include "view/TLumScroll.h"
 #include "view/TLumToolBar.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -105,6 +109,54 @@ private slots:
             main.close();
         }
         QCOMPARE(ReadAllBytes(ConfigFile()), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
+
+    void firstStartLeavesFullScreenForTheCentre_data()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::newRow("reading window first") << false;
+        QTest::newRow("library first") << true;
+    }
+
+    void firstStartLeavesFullScreenForTheCentre()
+    {
+        QFETCH(bool, library);
+        TAA_Main main;
+        // Without a last book the start-up shows the library; it is closed
+        // as soon as it is up.
+        std::unique_ptr<LumLibraryLauncher> launcher;
+        QTimer closer;
+        if (library) {
+            launcher = std::make_unique<LumLibraryLauncher>(main);
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
+                    modal->close();
+            });
+            closer.start(10);
+        }
+        bool wasFullScreen = false;
+        QRect available;
+        QRect screen;
+        QRect left;
+        QRect full;
+        QRect leftAgain;
+        QVERIFY(ShowRunAndClose(main, [&] {
+            wasFullScreen = main.FullScreenMode();
+            available = main.screen()->availableGeometry();
+            screen = main.screen()->geometry();
+            main.FullScreenClick();
+            left = main.geometry();
+            main.FullScreenClick();
+            full = main.geometry();
+            main.FullScreenClick();
+            leftAgain = main.geometry();
+        }));
+        // Without a configuration the first window shows full screen.
+        QVERIFY(wasFullScreen);
+        QCOMPARE(left.size(), QSize(kMinimumWindowWidth, kMinimumWindowHeight));
+        QCOMPARE(left.center(), available.center());
+        QCOMPARE(full, screen);
+        QCOMPARE(leftAgain, left);
     }
 
     void closeSavesPlacementAndNextStartRestoresIt()

@@ -1,6 +1,7 @@
 // The password dialog: "Show Password" (box and label) switching the edit
 // box between masked and plain text, "OK" handing over the typed text and
-// emptying the box, "Cancel" leaving the caller's password alone.
+// emptying the box, "Cancel" leaving the caller's password alone, and the
+// line above the box after a wrong password, in the interface language.
 #include "settings/LumInterfaceLanguage.h"
 #include "view/TAA_Password.h"
 
@@ -56,7 +57,7 @@ private slots:
             QTest::keyClicks(dialog.Edit(), QStringLiteral("pa ss-42"));
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
-        QVERIFY(dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("docs/secret.txt"), password));
+        QVERIFY(dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("docs/secret.txt"), false, password));
         QCOMPARE(password, QStringLiteral("pa ss-42"));
         QCOMPARE(dialog.Edit()->text(), QString());
 
@@ -65,7 +66,7 @@ private slots:
             QTest::keyClicks(dialog.Edit(), QStringLiteral("second"));
             QTest::keyClick(dialog.Edit(), Qt::Key_Return);
         });
-        QVERIFY(dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("b.txt"), password));
+        QVERIFY(dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("b.txt"), false, password));
         QCOMPARE(password, QStringLiteral("second"));
         QCOMPARE(dialog.Edit()->text(), QString());
     }
@@ -89,9 +90,43 @@ private slots:
             else
                 QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
         });
-        QVERIFY(!dialog.Ask(QStringLiteral("a.rar"), QStringLiteral("m.txt"), password));
+        QVERIFY(!dialog.Ask(QStringLiteral("a.rar"), QStringLiteral("m.txt"), false, password));
         QCOMPARE(password, QStringLiteral("unchanged"));
         QVERIFY(!dialog.isVisible());
+    }
+
+    void wrongPasswordIsSaidAboveTheBox_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("English") << 0 << "Wrong password. Enter it again.";
+        QTest::newRow("German") << 1 << "Das Kennwort ist falsch. Bitte erneut eingeben.";
+    }
+
+    void wrongPasswordIsSaidAboveTheBox()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, warning);
+        LumInterfaceLanguage language;
+        language.SelectEntry(entry);
+        language.Switch();
+        TAA_Password dialog(language);
+        QString password;
+        for (const bool wrong : {true, false}) {
+            WhileAsking(dialog, [&] {
+                QLabel* line = dialog.WrongPasswordLabel();
+                QCOMPARE(line->isVisible(), wrong);
+                if (wrong) {
+                    QCOMPARE(line->text(), warning);
+                    QVERIFY(line->geometry().bottom() < dialog.Edit()->geometry().top());
+                }
+                // Every control stays inside the dialog, with or without the line.
+                for (const QWidget* child : dialog.findChildren<QWidget*>())
+                    QVERIFY2(dialog.rect().contains(child->geometry()), qPrintable(child->objectName()));
+                dialog.reject();
+            });
+            QVERIFY(!dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("b.txt"), wrong, password));
+        }
     }
 
     void longArchivePathKeepsItsFileName()
@@ -105,7 +140,7 @@ private slots:
             QCOMPARE(dialog.ArchiveLabel()->toolTip(), path);
             dialog.reject();
         });
-        QVERIFY(!dialog.Ask(path, QStringLiteral("m.txt"), password));
+        QVERIFY(!dialog.Ask(path, QStringLiteral("m.txt"), false, password));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "LumiArchiveFormats.h"
 #include "LumiCommand.h"
 
-#include "formats/LumArchiveFailure.h"
 #include "formats/LumArchiveReader.h"
 #include "formats/LumArj.h"
 #include "formats/LumLZH.h"
@@ -33,38 +32,52 @@ std::unique_ptr<LumArchiveReader> ReaderFor(const std::string& path)
     return nullptr;
 }
 
-int List(LumArchiveReader& reader, const std::u16string& archive)
+// Walks the members of an open archive, handing each to `visit`. Damage
+// that ends the archive is printed and makes the walk fail (1).
+template <class Visit>
+int WalkMembers(LumArchiveReader& reader, const std::u16string& archive, Visit visit)
 {
-    if (!reader.OpenArchive(archive, u"."))
-        return LumiFail("not an archive or damaged: " + ToUtf8(archive));
-    LumArchiveEntry entry;
-    while (!reader.ReadEntry(entry).empty()) {
-        std::printf("%10u  %s\n", entry.size, ToUtf8(entry.name).c_str());
-        reader.SkipEntry();
+    for (;;) {
+        LumEntryResult next = reader.ReadEntry();
+        if (!next) {
+            reader.CloseArchive();
+            return LumiFail(next.Detail() + ": " + ToUtf8(archive));
+        }
+        if (!next.Value())
+            break;
+        visit(*next.Value());
     }
     reader.CloseArchive();
     return 0;
+}
+
+int List(LumArchiveReader& reader, const std::u16string& archive)
+{
+    if (const LumStatus opened = reader.OpenArchive(archive, u"."); !opened)
+        return LumiFail("not an archive or damaged: " + ToUtf8(archive) + " (" + opened.Detail() + ")");
+    return WalkMembers(reader, archive, [&reader](const LumArchiveEntry& member) {
+        std::printf("%10u  %s\n", member.size, ToUtf8(member.name).c_str());
+        reader.SkipEntry();
+    });
 }
 
 int Extract(LumArchiveReader& reader, const std::u16string& archive, const std::u16string& folder)
 {
     if (!WideDirExists(folder) && !WideForceDirectories(folder))
         return LumiFail("cannot create the folder " + ToUtf8(folder));
-    if (!reader.OpenArchive(archive, folder))
-        return LumiFail("not an archive or damaged: " + ToUtf8(archive));
+    if (const LumStatus opened = reader.OpenArchive(archive, folder); !opened)
+        return LumiFail("not an archive or damaged: " + ToUtf8(archive) + " (" + opened.Detail() + ")");
     int failed = 0;
-    LumArchiveEntry entry;
-    while (!reader.ReadEntry(entry).empty()) {
-        const std::u16string path = reader.ExtractEntry();
-        if (!path.empty() && WideFileExists(path)) {
-            std::printf("%s\n", ToUtf8(path).c_str());
-        } else if (entry.kind == LumArchiveEntryKind::File) {
-            std::fprintf(stderr, "lumi: %s: not extracted (damaged, unsupported or unsafe name)\n", ToUtf8(entry.name).c_str());
+    const int walked = WalkMembers(reader, archive, [&reader, &failed](const LumArchiveEntry& member) {
+        const LumResult<std::u16string> path = reader.ExtractEntry();
+        if (path) {
+            std::printf("%s\n", ToUtf8(path.Value()).c_str());
+        } else if (member.kind == LumArchiveEntryKind::File) {
+            std::fprintf(stderr, "lumi: %s: not extracted: %s\n", ToUtf8(member.name).c_str(), path.Detail().c_str());
             ++failed;
         }
-    }
-    reader.CloseArchive();
-    return failed == 0 ? 0 : 1;
+    });
+    return walked == 0 && failed == 0 ? 0 : 1;
 }
 
 int RunArchive(const std::vector<std::string>& args)
@@ -80,18 +93,20 @@ int RunArchive(const std::vector<std::string>& args)
     std::unique_ptr<LumArchiveReader> reader = ReaderFor(args[1]);
     if (!reader)
         return LumiFail("not an LZH, ARJ, HA, RAR or ZIP archive: " + args[1]);
-    try {
-        if (action == "list" && args.size() == 2)
-            return List(*reader, archive);
-        if (action == "extract" && args.size() == 4 && args[2] == "--to")
-            return Extract(*reader, archive, FromUtf8(args[3]));
-    } catch (const LumArchiveFailure& e) {
-        return LumiFail(std::string(e.what()) + ": " + args[1]);
-    }
+    if (action == "list" && args.size() == 2)
+        return List(*reader, archive);
+    if (action == "extract" && args.size() == 4 && args[2] == "--to")
+        return Extract(*reader, archive, FromUtf8(args[3]));
     return LumiFail("usage: lumi archive list ARCHIVE | lumi archive extract ARCHIVE --to DIR");
 }
 
 LumiCommand archiveCommand{"archive", "list ARCHIVE | extract ARCHIVE --to DIR",
-    "list or extract the members of an LZH, ARJ, HA, RAR or ZIP archive", RunArchive};
+    "list or extract the members of an LZH, ARJ, HA, RAR or ZIP archive", RunArchive,
+    "  list ARCHIVE      print each member's size and name\n"
+    "  extract ARCHIVE   extract every member and print the path of each file\n"
+    "                    written; members with unsafe names are refused\n"
+    "  --to DIR          the folder to extract into, created when missing\n"
+    "  The kind of archive is taken from the extension: .lzh/.lha, .arj, .ha,\n"
+    "  .rar, .zip. Exit status 1 when a member could not be extracted.\n"};
 
 }  // namespace

@@ -23,8 +23,9 @@ std::string LowerExtension(const std::string& path)
 
 int ConvertPalm(const std::u16string& source, const std::u16string& target)
 {
-    if (ConvertPalmDoc(source, target))
-        return LumiFail("not a Palm DOC book, damaged, or the output cannot be written: " + ToUtf8(source));
+    if (const LumStatus converted = ConvertPalmDoc(source, target); !converted)
+        return LumiFail("not a Palm DOC book, damaged, or the output cannot be written: " + ToUtf8(source) + " ("
+            + converted.Detail() + ")");
     std::printf("%s\n", ToUtf8(target).c_str());
     return 0;
 }
@@ -34,8 +35,7 @@ int ConvertLit(const std::u16string& source, const std::u16string& folder)
     if (!WideDirExists(folder) && !WideForceDirectories(folder))
         return LumiFail("cannot create the folder " + ToUtf8(folder));
     LitBookConversion result;
-    std::string error;
-    const bool failed = ConvertLitBook(source, folder, result, error);
+    const LumStatus converted = ConvertLitBook(source, folder, result);
     if (!result.packagePath.empty()) {
         std::printf("title: %s\n", ToUtf8(result.title).c_str());
         std::printf("author: %s\n", ToUtf8(result.author).c_str());
@@ -43,7 +43,7 @@ int ConvertLit(const std::u16string& source, const std::u16string& folder)
     }
     for (const std::u16string& path : result.itemPaths)
         std::printf("%s\n", ToUtf8(path).c_str());
-    return failed ? LumiFail(error) : 0;
+    return converted ? 0 : LumiFail(converted.Detail());
 }
 
 int RunConvert(const std::vector<std::string>& args)
@@ -65,4 +65,9 @@ int RunConvert(const std::vector<std::string>& args)
 }  // namespace
 
 static LumiCommand convertCommand{"convert", "FILE -o OUT",
-    "Palm DOC book to its text file; LIT book to its package and HTML items in folder OUT", RunConvert};
+    "Palm DOC book to its text file; LIT book to its package and HTML items in folder OUT", RunConvert,
+    "  FILE     a Palm DOC book (.pdb, .prc) or a LIT e-book (.lit)\n"
+    "  -o OUT   for Palm DOC, the text file to write; for LIT, the folder that\n"
+    "           receives the package document and the HTML items (created\n"
+    "           when missing); the paths written are printed, and for LIT the\n"
+    "           title and author of the package first\n"};

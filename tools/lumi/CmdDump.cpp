@@ -6,6 +6,7 @@
 
 #include "books/LumBookHeader.h"
 #include "books/LumBookRecords.h"
+#include "platform/LittleEndian.h"
 #include "platform/Utf.h"
 #include "storage/IoFailure.h"
 #include "storage/LumCrypt.h"
@@ -72,11 +73,10 @@ void WriteBookmarks(LumiJsonWriter& json, LumOpt& root)
             const uint8_t* p = child->Payload();
             const uint32_t size = child->PayloadSize();
             if (size >= 4)
-                json.Number("offset", int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
-                                              | uint32_t(p[3]) << 24));
+                json.Number("offset", int32_t(Le32(p)));
             std::u16string name;
             for (uint32_t i = 4; i + 1 < size; i += 2)
-                name.push_back(char16_t(p[i] | p[i + 1] << 8));
+                name.push_back(char16_t(Le16(p + i)));
             json.Text("name", name);
             json.EndObject();
         }
@@ -193,4 +193,8 @@ static int RunDump(const std::vector<std::string>& args)
     return 0;
 }
 
-static LumiCommand dumpCommand{"dump", "BOOK", "describe a book file as JSON: header, tables, records, digests", RunDump};
+static LumiCommand dumpCommand{"dump", "BOOK", "describe a book file as JSON: header, tables, records, digests",
+    RunDump,
+    "  BOOK   a book file (*.book); it is only read, so a damaged book can be\n"
+    "         described as well: the digest checks say what is wrong\n"
+    "  Exit status 1 when the file is not a book or a digest does not hold.\n"};

@@ -1,12 +1,16 @@
-// lumi import [--codepage N] [--every-line-paragraph] [--password P] FILE...:
+// lumi import [--codepage N|auto] [--every-line-paragraph] [--password P] FILE...:
 // converts documents into books in the data folder's Books folder through
 // the same dispatcher as the library window's import, without the preview:
-// plain text, HTML, RTF, DOC, Palm DOC and LIT, and every member of ZIP,
-// RAR, ARJ, LZH and HA archives (encrypted ZIP members with the password
-// given). Each new book gets its author and
-// title as in the window (the HTML title, the LIT package, the author
-// detection over the whole library), written into the book file, which is
-// then named after them; the final path of each book is printed.
+// plain text, HTML, RTF, DOC, Palm DOC, LIT, EPUB, FB2 (and .fb2.zip),
+// MOBI/AZW/AZW3 and PDF, and every member of ZIP, RAR, ARJ, LZH and HA
+// archives (encrypted ZIP members and protected PDFs with the password
+// given). "--codepage auto" reads each plain text in the code page it
+// looks like (the preview's hint), the system's ANSI code page when
+// nothing is clear, and says on stderr what it chose. Each new book gets
+// its author and title as in the window (the HTML title, the LIT package,
+// an e-book's metadata, the author detection over the whole library),
+// written into the book file, which is then named after them; the final
+// path of each book is printed.
 #include "LumiArchiveDialogs.h"
 #include "LumiCommand.h"
 #include "LumiLibrary.h"
@@ -18,6 +22,7 @@
 #include "formats/LumArchiveFrontEnd.h"
 #include "formats/LumDocConverter.h"
 #include "formats/LumImportDispatcher.h"
+#include "platform/CodePageCatalog.h"
 #include "platform/DataFolder.h"
 #include "platform/SystemCodePage.h"
 #include "platform/Utf.h"
@@ -32,6 +37,7 @@ namespace {
 
 struct ImportOptions {
     int codePage = 0;
+    bool detect = false;
     bool everyLine = false;
     std::string password;
     std::vector<std::string> files;
@@ -58,8 +64,9 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
     options.codePage = SystemAnsiCodePage();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--codepage") {
-            if (i + 1 >= args.size() || !ParseCodePage(args[i + 1], options.codePage)) {
-                problem = "--codepage needs a code page number (or utf-16, utf-16be)";
+            options.detect = i + 1 < args.size() && args[i + 1] == "auto";
+            if (i + 1 >= args.size() || (!options.detect && !ParseCodePage(args[i + 1], options.codePage))) {
+                problem = "--codepage needs a code page number (or utf-16, utf-16be, auto)";
                 return false;
             }
             ++i;
@@ -79,7 +86,7 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
         }
     }
     if (options.files.empty()) {
-        problem = "usage: lumi import [--codepage N] [--every-line-paragraph] [--password P] FILE...";
+        problem = "usage: lumi import [--codepage N|auto] [--every-line-paragraph] [--password P] FILE...";
         return false;
     }
     return true;
@@ -98,6 +105,28 @@ public:
     std::string last;
 };
 
+// "1251 (ANSI - Cyrillic)", as the preview's list names a code page.
+std::string CodePageName(int codePage)
+{
+    if (codePage == LumPlainDecoder::kUnicode)
+        return "UTF-16";
+    if (codePage == LumPlainDecoder::kUnicodeBigEndian)
+        return "UTF-16 big-endian";
+    const CodePageInfo* info = CodePageCatalog::Instance().Find(codePage);
+    return info != nullptr ? ToUtf8(info->displayName) : std::to_string(codePage);
+}
+
+void ReportDetection(const std::u16string& fileName, const CharsetGuess& guess, int codePage)
+{
+    if (guess.codePage != 0) {
+        std::fprintf(stderr, "%s: code page %s, detected (confidence %d)\n", ToUtf8(fileName).c_str(),
+            CodePageName(codePage).c_str(), guess.confidence);
+    } else {
+        std::fprintf(stderr, "%s: code page %s, nothing detected\n", ToUtf8(fileName).c_str(),
+            CodePageName(codePage).c_str());
+    }
+}
+
 } // namespace
 
 static int RunImport(const std::vector<std::string>& args)
@@ -113,6 +142,8 @@ static int RunImport(const std::vector<std::string>& args)
 
     LumImportSession session(options.codePage);
     LumAutoImportDialog dialog(options.codePage, options.everyLine);
+    if (options.detect)
+        dialog.DetectCodePages(&ReportDetection);
     LumiImportReporter reporter;
     LumImportDispatcher dispatcher(session, dialog, library.Library(), reporter, TmpFolder());
     LumiArchiveDialogs archiveDialogs(FromUtf8(options.password));
@@ -122,6 +153,14 @@ static int RunImport(const std::vector<std::string>& args)
     dispatcher.SetAuthors(&library.Authors());
     dispatcher.SetArchiveImporter(&archives);
     dispatcher.SetDocumentConverter(&documents);
+    // A protected PDF is offered the --password once; the dispatcher's
+    // failure then says what was wrong, on one line.
+    dispatcher.SetPasswordPrompt([&](const std::u16string&, bool retry, std::u16string& password) {
+        if (retry || options.password.empty())
+            return false;
+        password = FromUtf8(options.password);
+        return true;
+    });
     // An archive gives a book for each member, so every book is printed
     // as it joins the library.
     int booksOfFile = 0;
@@ -159,7 +198,19 @@ static int RunImport(const std::vector<std::string>& args)
     return failures == 0 ? 0 : 1;
 }
 
-static LumiCommand importCommand{"import", "[--codepage N] [--every-line-paragraph] [--password P] FILE...",
-    "convert documents (plain text, HTML, RTF, DOC, Palm DOC, LIT, and the members of ZIP, RAR, ARJ, LZH and HA "
-    "archives) into books in the data folder",
-    RunImport};
+static LumiCommand importCommand{"import", "[--codepage N|auto] [--every-line-paragraph] [--password P] FILE...",
+    "convert documents (plain text, HTML, RTF, DOC, Palm DOC, LIT, EPUB, FB2, MOBI, AZW, PDF, and the members of "
+    "ZIP, RAR, ARJ, LZH and HA archives) into books in the data folder",
+    RunImport,
+    "  --codepage N             read plain texts in code page N (1251, 866,\n"
+    "                           20866 ...; utf-16 or utf-16be for UTF-16); the\n"
+    "                           default is the system's code page; auto reads\n"
+    "                           each plain text in the code page it looks like\n"
+    "  --every-line-paragraph   every source line becomes a paragraph (for texts\n"
+    "                           whose paragraphs are single lines)\n"
+    "  --password P             the password of encrypted archive members\n"
+    "  --                       the arguments after it are files, even when\n"
+    "                           they begin with '-'\n"
+    "  FILE...                  the documents and archives to import\n"
+    "  The path of every book written is printed. Exit status 1 when a file\n"
+    "  could not be imported; the others are imported all the same.\n"};

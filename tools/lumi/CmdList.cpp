@@ -83,4 +83,6 @@ static int RunList(const std::vector<std::string>& args)
 }
 
 static LumiCommand listCommand{"list", "[--json]",
-    "list the library by author (detecting authors and titles as the library window does)", RunList};
+    "list the library by author (detecting authors and titles as the library window does)", RunList,
+    "  --json   one JSON object per book, ordered by file name, instead of the\n"
+    "           tree of author groups\n"};

@@ -8,6 +8,7 @@
 #include "layout/LumBitmap24.h"
 #include "layout/LumLayoutOptions.h"
 #include "layout/LumRenderParag.h"
+#include "layout/LumScreenScale.h"
 #include "platform/SystemCodePage.h"
 #include "platform/Utf.h"
 #include "adapters/QtFontBackend.h"
@@ -37,6 +38,7 @@ struct RenderArgs {
     std::optional<uint32_t> position;
     int y = 0;
     std::optional<int> wavePos;
+    double scale = 1.0;
     bool teleprompter = false;
 };
 
@@ -45,6 +47,19 @@ bool ParseInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out)
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+// A pixel ratio as a decimal: 1 to 4, at most two decimals (what desktops
+// offer, in steps of a quarter or an eighth).
+bool ParseScale(const std::string& s, double& out)
+{
+    const char* end = s.data() + s.size();
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || p != end || !(v >= 1.0 && v <= 4.0))
+        return false;
+    out = v;
+    return true;
 }
 
 // Returns an error text, empty on success.
@@ -100,6 +115,9 @@ std::string Parse(const std::vector<std::string>& args, RenderArgs& r)
                 if (!ParseInt(*v, -100000, 100000, n))
                     return "--y wants a row";
                 r.y = int(n);
+            } else if (a == "--scale") {
+                if (!ParseScale(*v, r.scale))
+                    return "--scale wants a pixel ratio from 1 to 4 (1, 1.25, 1.5, 2 ...)";
             } else if (a == "--wave-pos") {
                 if (!ParseInt(*v, 0, 100000, n))
                     return "--wave-pos wants a row";
@@ -162,47 +180,53 @@ int RunRender(const std::vector<std::string>& args)
     static char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
 
+    // The size and rows given are logical pixels; the frame has the device
+    // pixels of a screen at the ratio.
+    const LumScreenScale screen(r.scale, LumScreenScale::kDefaultDpi);
+    const int width = screen.ToDevice(r.width);
+    const int height = screen.ToDevice(r.height);
     LumOptions options;
     QtFontBackend fonts;
     LumRenderParag view;
-    view.Fonts = &fonts;
-    view.Width = r.width;
-    view.Height = r.height;
+    view.SetFontFactory(&fonts);
     auto apply = [&](LumOpt*) {
         // The book's own font width and formatting first, then the
         // command line.
-        if (auto f = view.Book.StoredFormatting())
+        if (auto f = view.Book().StoredFormatting())
             options.SetTextFormatting(static_cast<TextFormatting>(std::clamp(*f, 0, 2)));
-        if (auto p = view.Book.StoredProportional())
+        if (auto p = view.Book().StoredProportional())
             options.SetProportional(*p);
         ApplyArgs(r, options);
-        LumLayoutOptions::Copy(options, view);
-        view.ApplyMetrics();
+        LumLayoutInputs inputs;
+        inputs.surface = LumSurfaceSize{screen.ToDevice(r.width), screen.ToDevice(r.height)};
+        inputs.screen = screen;
+        LumLayoutOptions::Copy(options, inputs);
+        view.Configure(inputs);
     };
     const LumBookOpenResult result = view.OpenBook(FromUtf8(r.book), int32_t(options.Formatting()),
         options.Proportional(), apply, nullptr, LumBookAccess::ReadOnly);
     if (result != LumBookOpenResult::Opened)
         return LumiFail(r.book + ": " + LumiOpenFailureText(result));
     if (r.position) {
-        view.GoTo(*r.position, r.y);
-        view.WavePos = view.WaveGap = 0;
-        view.GoTo(*r.position, r.y);
+        const int y = screen.ToDevice(r.y);
+        view.GoTo(*r.position, y);
+        view.ResetWave();
+        view.GoTo(*r.position, y);
     }
     if (r.wavePos) {
         // The wave reaches its row by one-row ticks, as automatic scrolling
         // moves it.
-        for (int i = 0; i < *r.wavePos % std::max(1, view.Height) && view.CanMove(false); ++i) {
-            LumRenderLineObject* l = view.LastUnit()->LastLine();
-            view.Anchor(l, l->Y - 1);
-        }
+        const int rows = screen.ToDevice(*r.wavePos) % std::max(1, height);
+        for (int i = 0; i < rows && view.CanMove(false); ++i)
+            view.Shift(-1, LumShiftFrom::LastLine);
     }
     while (!view.PrerenderStep(0)) {
     }
-    LumBitmap24 frame(view.Width, view.Height);
-    if (view.AutoMode == LumAutoMode::Wave)
-        view.DrawWaveRows(frame, 0, 0, 0, view.Height);
+    LumBitmap24 frame(width, height);
+    if (view.Inputs().autoMode == LumAutoMode::Wave)
+        view.DrawWaveRows(frame, 0, 0, 0, height);
     else
-        view.DrawRows(frame, 0, true, 0, 0, 0, view.Height);
+        view.DrawRows(frame, 0, true, 0, 0, 0, height);
     if (!WritePng(frame, r.output))
         return LumiFail("could not write " + r.output);
     return 0;
@@ -212,5 +236,29 @@ int RunRender(const std::vector<std::string>& args)
 
 static LumiCommand renderCommand{"render",
     "BOOK -o page.png [--size WxH] [--aa 1|2|3|4] [--formatting full|hyphen|original] [--align full|left|center] "
-    "[--fixed] [--font NAME] [--font-size PT] [--position OFFSET] [--y PIXELS] [--wave-pos ROW] [--teleprompter]",
-    "lay a book out and write one frame of the reading surface as PNG", RunRender};
+    "[--fixed] [--font NAME] [--font-size PT] [--position OFFSET] [--y PIXELS] [--wave-pos ROW] [--teleprompter] "
+    "[--scale R]",
+    "lay a book out and write one frame of the reading surface as PNG", RunRender,
+    "  BOOK                 a book file (*.book)\n"
+    "  -o page.png          the PNG file to write\n"
+    "  --size WxH           the surface in logical pixels, 16..8192 each (1280x800)\n"
+    "  --aa 1|2|3|4         antialiasing: none, 2x2, 3x3 or 4x4 supersampling\n"
+    "  --formatting full|hyphen|original\n"
+    "                       justified lines, hyphenated line ends joined, or\n"
+    "                       the source's own lines\n"
+    "  --align full|left|center\n"
+    "                       the alignment of the lines\n"
+    "  --fixed              the fixed-width font instead of the proportional one\n"
+    "  --font NAME          the font family\n"
+    "  --font-size PT       the font size in points, 1..400\n"
+    "  --position OFFSET    start at this byte offset of the book (default: the\n"
+    "                       book's own reading position)\n"
+    "  --y PIXELS           the row of the surface where that line starts\n"
+    "  --wave-pos ROW       draw the wave presentation moved on by ROW rows\n"
+    "  --teleprompter       mirror the text, as the teleprompter mode does\n"
+    "  --scale R            draw as a screen of pixel ratio R (1..4, e.g. 1.5 or\n"
+    "                       2) shows it: the size, --y and --wave-pos stay in\n"
+    "                       logical pixels, the PNG has R times as many\n"
+    "                       pixels each way (1)\n"
+    "  Options not given come from the book's own settings and the defaults.\n"
+    "  No display is needed.\n"};

@@ -39,4 +39,6 @@ static int RunText(const std::vector<std::string>& args)
     return whole ? 0 : LumiFail(path + ": the text area is damaged; the text stops there");
 }
 
-static LumiCommand textCommand{"text", "BOOK", "print a book's text, one paragraph per line, headings as '# '", RunText};
+static LumiCommand textCommand{"text", "BOOK", "print a book's text, one paragraph per line, headings as '# '", RunText,
+    "  BOOK   a book file (*.book); its text is printed as UTF-8, the words of\n"
+    "         a paragraph separated by single spaces\n"};

@@ -89,7 +89,11 @@ int RunTexts(const std::vector<std::string>& args)
     return problems.empty() && complete ? 0 : 1;
 }
 
-LumiCommand textsCommand{"texts", "FILE...",
-                         "check interface language files (resources/lang/*.txt) against English", RunTexts};
+LumiCommand textsCommand{"texts", "FILE...", "check interface language files (resources/lang/*.txt) against English",
+    RunTexts,
+    "  FILE...   language files such as resources/lang/de.txt; each is\n"
+    "            checked for format errors and against the English keys\n"
+    "            (en.txt given, else beside the first file, else built in)\n"
+    "  Exit status 1 when anything needs fixing.\n"};
 
 }  // namespace

@@ -11,7 +11,7 @@ LumMemberAnswer LumiArchiveDialogs::ChooseMembers(const std::u16string&, LumArch
 }
 
 bool LumiArchiveDialogs::AskPassword(const std::u16string& archive, const std::u16string& member,
-    std::u16string& password)
+    bool, std::u16string& password)
 {
     if (password_.empty()) {
         LumiFail(ToUtf8(member) + ": needs a password (give it with --password)");

@@ -13,7 +13,8 @@ public:
     explicit LumiArchiveDialogs(std::u16string password) : password_(std::move(password)) {}
 
     LumMemberAnswer ChooseMembers(const std::u16string& archiveName, LumArchive& members) override;
-    bool AskPassword(const std::u16string& archive, const std::u16string& member, std::u16string& password) override;
+    bool AskPassword(const std::u16string& archive, const std::u16string& member, bool previousWasWrong,
+        std::u16string& password) override;
     bool ConfirmNextVolume(const std::u16string& volumePath) override;
     void ShowArchiveError(const std::u16string& message, const std::u16string& member) override;
     void ShowCrcError(const std::u16string& member) override;

@@ -4,7 +4,6 @@
 
 #include "formats/LumRar.h"
 #include "platform/Utf.h"
-#include "platform/ZipFailure.h"
 #include "platform/ZipUnpacker.h"
 #include "storage/WidePath.h"
 
@@ -87,11 +86,8 @@ int RunZipArchive(const std::vector<std::string>& args)
     }
     if (!(action == "list" && args.size() == 2) && !extract)
         return LumiFail(kZipUsage);
-    try {
-        zip.SetZipName(FromUtf8(args[1]));
-        zip.ReadZip();
-    } catch (const ZipFailure& e) {
-        return LumiFail(std::string("not a ZIP archive or damaged: ") + e.what() + ": " + args[1]);
-    }
+    zip.SetZipName(FromUtf8(args[1]));
+    if (const LumStatus read = zip.ReadZip(); !read)
+        return LumiFail("not a ZIP archive or damaged: " + read.Detail() + ": " + args[1]);
     return extract ? ExtractZip(zip, FromUtf8(args[3])) : ListZip(zip);
 }

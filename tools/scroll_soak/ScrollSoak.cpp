@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     reading.Invalidate();
     const char* modeName = s.mode == ScrollMode::DirectX ? "Direct X" : s.mode == ScrollMode::Hardware ? "Hardware" : "Software";
     std::printf("%s, %dx%d device pixels, antialiasing %d, Direct X surfaces %d\n", modeName,
-        surface.DeviceSize().width(), surface.DeviceSize().height(), reading.View().A,
+        surface.DeviceSize().width(), surface.DeviceSize().height(), reading.View().Inputs().supersampling.Factor(),
         reading.Presenter().SurfaceCount());
 
     if (s.idleSeconds > 0) {

@@ -417,6 +417,7 @@ def main():
                 [("ch1", "../../escape.html"), ("ch2", "sub/.."), ("ch3", "a:."), ("ch4", "x\\")])
     sample_book(os.path.join(lit, "protected.lit"), [("ch1", "one.html"), ("ch2", "two.html")],
                 transform=UNKNOWN_GUID)
+    sample_book(os.path.join(lit, "all-protected.lit"), [("ch1", "one.html")], transform=UNKNOWN_GUID)
 
     text = b"".join(b"%d: the quick brown fox jumps over the lazy dog. " % i for i in range(8))
     with open(os.path.join(lzx, "verbatim.bin"), "wb") as f:
