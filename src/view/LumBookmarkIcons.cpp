@@ -13,18 +13,10 @@
 
 namespace {
 
-constexpr qreal kPenWidth = 1.6;
-constexpr qreal kThinPen = 1.1;
-
-QPen StrokePen(const QColor& colour, qreal width = kPenWidth)
-{
-    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-void Line(QPainter& p, qreal x0, qreal y0, qreal x1, qreal y1)
-{
-    p.drawLine(QPointF(x0, y0), QPointF(x1, y1));
-}
+using LumToolBarIcons::kPenWidth;
+using LumToolBarIcons::kThinPen;
+using LumToolBarIcons::Line;
+using LumToolBarIcons::StrokePen;
 
 void FillRibbon(QPainter& p, qreal x, qreal top, qreal w, qreal h)
 {
