@@ -10,8 +10,8 @@ set(CPACK_PACKAGE_CONTACT "Lumiscriptorium maintainers <maintainers@lumiscriptor
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader of long plain-text books with smooth automatic scrolling")
 set(CPACK_PACKAGE_DESCRIPTION
   "Lumiscriptorium imports a text once, in whatever code page it was written\n"
-  "(or from HTML, RTF, DOC, Palm DOC and LIT, also inside ZIP, RAR, ARJ, LZH\n"
-  "and HA archives), keeps a library grouped by author, and draws the text\n"
+  "(or from HTML, RTF, DOC, Palm DOC, LIT, EPUB, FB2, MOBI, AZW3 and PDF,\n"
+  "also inside ZIP, RAR, ARJ, LZH and HA archives), keeps a library grouped by author, and draws the text\n"
   "itself, with antialiasing and smooth automatic scrolling at a constant\n"
   "speed or a reading speed, as a scroll, page by page or as a wave.\n"
   "\n"
@@ -32,6 +32,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "antiword, fonts-dejavu-core")
 # xdg-open shows the user guide in the desktop's browser; qt6-wayland lets
 # the reader run as a Wayland client (without it Qt falls back to X11
 # through XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,7 @@
 // One file imported end to end through the import dispatcher, as the
 // library's import button and the companion do: the extension's branch
-// (plain text, HTML, RTF, Palm DOC, LIT, a document without a converter),
+// (plain text, HTML, RTF, Palm DOC, LIT, EPUB, FB2, MOBI, PDF, a document
+// without a converter),
 // the character source, the line scan, the book writer, the headings and
 // the library's scan of the new book, all in a data folder of its own that
 // is emptied after every input.
@@ -36,8 +37,10 @@ namespace fs = std::filesystem;
 // Larger inputs reach no branch that smaller ones do not.
 constexpr size_t kMaxFileBytes = 1 << 16;
 
-constexpr std::array<std::string_view, 10> kExtensions = {".txt", ".html", ".HTM", ".shtml", ".rtf", ".pdb", ".PRC",
-    ".lit", ".doc", ""};
+// The e-book extensions come last so that the inputs made for the first
+// ten keep their meaning.
+constexpr std::array<std::string_view, 16> kExtensions = {".txt", ".html", ".HTM", ".shtml", ".rtf", ".pdb", ".PRC",
+    ".lit", ".doc", "", ".epub", ".fb2", ".fb2.zip", ".mobi", ".azw3", ".pdf"};
 constexpr std::array<int, 8> kCodePages = {1252, 1251, 65001, 932, 866, LumPlainDecoder::kUnicode,
     LumPlainDecoder::kUnicodeBigEndian, 54936};
 

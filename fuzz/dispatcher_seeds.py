@@ -5,19 +5,25 @@
 # Byte 0 of a seed picks the extension (the index into kExtensions of the
 # target), byte 1 the code page (index into kCodePages; 0x80 ticks "Every
 # line - new paragraph"); the rest is the file. The rich-text, Palm DOC and
-# LIT seeds are taken from the corpora of their own fuzz targets.
+# LIT seeds are taken from the corpora of their own fuzz targets, the
+# e-book seeds from tests/data/formats/ebooks.
 import os
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 HERE = os.path.join(ROOT, "corpus", "dispatcher")
 
-TXT, HTML, HTM, SHTML, RTF, PDB, PRC, LIT, DOC, NONE = range(10)
+TXT, HTML, HTM, SHTML, RTF, PDB, PRC, LIT, DOC, NONE, EPUB, FB2, FB2ZIP, MOBI, AZW3, PDF = range(16)
 CP1252, CP1251, UTF8, CP932, CP866, UTF16, UTF16BE, GB18030 = range(8)
 EVERY_LINE = 0x80
 
 
 def corpus(target, name):
     with open(os.path.join(ROOT, "corpus", target, name), "rb") as f:
+        return f.read()
+
+
+def ebook(name):
+    with open(os.path.join(ROOT, "..", "tests", "data", "formats", "ebooks", name), "rb") as f:
         return f.read()
 
 
@@ -39,6 +45,13 @@ def seeds():
     yield "lit-sample", LIT, UTF8, corpus("lit", "sample.lit")
     yield "doc-no-converter", DOC, CP1252, b"\xd0\xcf\x11\xe0 no converter here"
     yield "empty", TXT, CP1252, b""
+    yield "epub-structure", EPUB, UTF8, ebook("structure.epub")
+    yield "epub-drm", EPUB, UTF8, ebook("drm.epub")
+    yield "fb2-features", FB2, UTF8, ebook("features.fb2")
+    yield "fb2-zip", FB2ZIP, UTF8, ebook("features.fb2.zip")
+    yield "mobi-damaged", MOBI, UTF8, ebook("damaged.mobi")
+    yield "azw3-record-offsets", AZW3, UTF8, ebook("record-offsets.mobi")
+    yield "pdf-layout", PDF, UTF8, ebook("layout.pdf")
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "formats/LumEbookImport.h"
 
+#include "books/Trimmed.h"
 #include "formats/EpubBook.h"
 #include "formats/Fb2Book.h"
 #include "formats/MobiBook.h"
@@ -50,19 +51,6 @@ std::u16string UpperExtension(const std::u16string& path)
     } catch (const IoFailure& failure) {
         return Fail(FailureKind::Io, failure.what());
     }
-}
-
-// Without the characters up to U+0020 at either end, as the LIT package's
-// values are taken.
-std::u16string Trimmed(const std::u16string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] <= u' ')
-        ++first;
-    while (last > first && text[last - 1] <= u' ')
-        --last;
-    return text.substr(first, last - first);
 }
 
 }  // namespace

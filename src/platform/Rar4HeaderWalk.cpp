@@ -3,6 +3,7 @@
 #include "platform/ArchiveMemberNames.h"
 #include "platform/LittleEndian.h"
 #include "platform/PlatformFile.h"
+#include "platform/Rar4Blocks.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -14,18 +15,10 @@
 
 namespace {
 
-constexpr uint32_t kBaseHeader = 7;   // CRC, type, flags, size
 constexpr uint32_t kFileFixed = 32;   // the file header up to its name
 constexpr int kMaxBlocks = 1 << 20;
 constexpr size_t kMaxNameUnits = 65536;
 
-constexpr uint8_t kFileBlock = 0x74;
-constexpr uint8_t kEndBlock = 0x7B;
-constexpr uint16_t kLongBlock = 0x8000;
-constexpr uint16_t kLargeSizes = 0x0100;
-constexpr uint16_t kUnicodeName = 0x0200;
-constexpr uint16_t kFolderBits = 0x00E0;
-constexpr uint16_t kEncrypted = 0x0004;
 constexpr uint8_t kHostUnix = 3;
 constexpr uint32_t kDosReadOnly = 0x01;
 constexpr uint32_t kFolderMode = S_IFDIR | 0755;
@@ -125,12 +118,12 @@ std::u16string DecodeRarUnicodeName(const uint8_t* plain, size_t plainLength, co
 
 bool Rar4FileHeader::IsFolder() const
 {
-    return (flags & kFolderBits) == kFolderBits;
+    return (flags & Rar4Blocks::kFileFolderBits) == Rar4Blocks::kFileFolderBits;
 }
 
 bool Rar4FileHeader::IsEncrypted() const
 {
-    return (flags & kEncrypted) != 0;
+    return (flags & Rar4Blocks::kFileEncrypted) != 0;
 }
 
 bool Rar4FileHeader::IsLink() const
@@ -168,8 +161,8 @@ bool Rar4HeaderWalk::ReadAt(int64_t position, void* buffer, size_t length) const
 Rar4HeaderWalk::Step Rar4HeaderWalk::Next(Rar4FileHeader& header)
 {
     while (!finished_) {
-        uint8_t base[kBaseHeader + 4];
-        if (++blocks_ > kMaxBlocks || !ReadAt(position_, base, kBaseHeader)) {
+        uint8_t base[Rar4Blocks::kBaseHeader + 4];
+        if (++blocks_ > kMaxBlocks || !ReadAt(position_, base, Rar4Blocks::kBaseHeader)) {
             finished_ = true;  // cut off: the archive simply ends here
             last_ = Step::End;
             break;
@@ -177,17 +170,17 @@ Rar4HeaderWalk::Step Rar4HeaderWalk::Next(Rar4FileHeader& header)
         const uint8_t type = base[2];
         const uint16_t flags = Le16(base + 3);
         const uint32_t size = Le16(base + 5);
-        if (size < kBaseHeader) {
+        if (size < Rar4Blocks::kBaseHeader) {
             finished_ = true;
             last_ = Step::Damaged;
             break;
         }
-        if (type == kEndBlock) {
+        if (type == Rar4Blocks::kEnd) {
             finished_ = true;
             last_ = Step::End;
             break;
         }
-        if (type == kFileBlock) {
+        if (type == Rar4Blocks::kFile) {
             const Step step = ReadFileHeader(flags, size, header);
             if (step != Step::Header) {
                 finished_ = true;
@@ -201,13 +194,13 @@ Rar4HeaderWalk::Step Rar4HeaderWalk::Next(Rar4FileHeader& header)
             return Step::Header;
         }
         int64_t data = 0;
-        if ((flags & kLongBlock) != 0) {
-            if (!ReadAt(position_ + kBaseHeader, base + kBaseHeader, 4)) {
+        if ((flags & Rar4Blocks::kLongBlock) != 0) {
+            if (!ReadAt(position_ + Rar4Blocks::kBaseHeader, base + Rar4Blocks::kBaseHeader, 4)) {
                 finished_ = true;
                 last_ = Step::End;
                 break;
             }
-            data = Le32(base + kBaseHeader);
+            data = Le32(base + Rar4Blocks::kBaseHeader);
         }
         position_ = std::min(size_, position_ + int64_t(size) + data);
     }
@@ -221,7 +214,7 @@ Rar4HeaderWalk::Step Rar4HeaderWalk::ReadFileHeader(uint16_t flags, uint32_t siz
         return Step::End;
     if (size < kFileFixed || uint16_t(Crc32(&bytes[2], size - 2)) != Le16(bytes.data()))
         return Step::Damaged;
-    const bool large = (flags & kLargeSizes) != 0;
+    const bool large = (flags & Rar4Blocks::kFileLargeSizes) != 0;
     const size_t nameAt = kFileFixed + (large ? kHighSizesLength : 0);
     const size_t nameSize = Le16(&bytes[kNameSizeAt]);
     if (nameAt + nameSize > size)
@@ -240,6 +233,6 @@ Rar4HeaderWalk::Step Rar4HeaderWalk::ReadFileHeader(uint16_t flags, uint32_t siz
     header.dosTime = Le32(&bytes[kTimeAt]);
     header.attributes = Le32(&bytes[kAttributesAt]);
     const std::string raw(reinterpret_cast<const char*>(&bytes[nameAt]), nameSize);
-    header.name = (flags & kUnicodeName) != 0 ? UnicodeName(raw) : DecodeArchiveMemberName(raw);
+    header.name = (flags & Rar4Blocks::kFileUnicodeName) != 0 ? UnicodeName(raw) : DecodeArchiveMemberName(raw);
     return Step::Header;
 }

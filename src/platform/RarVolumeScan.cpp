@@ -1,7 +1,8 @@
 #include "platform/RarVolumeScan.h"
 
-#include "platform/PlatformFile.h"
 #include "platform/LittleEndian.h"
+#include "platform/PlatformFile.h"
+#include "platform/Rar4Blocks.h"
 
 #include <algorithm>
 #include <array>
@@ -18,20 +19,6 @@ constexpr int64_t kSignatureSearch = 1 << 20;
 // More blocks than any real volume holds; damaged sizes cannot loop
 // forever because every step moves forward, but they could take long.
 constexpr int kMaxBlocks = 1 << 20;
-
-// RAR 1.5 to 4 block types and flags.
-constexpr uint8_t kRar4Main = 0x73;
-constexpr uint8_t kRar4File = 0x74;
-constexpr uint8_t kRar4Service = 0x7A;
-constexpr uint8_t kRar4End = 0x7B;
-constexpr uint16_t kRar4MainVolume = 0x0001;
-constexpr uint16_t kRar4MainSolid = 0x0008;
-constexpr uint16_t kRar4MainEncrypted = 0x0080;
-constexpr uint16_t kRar4FileSplitAfter = 0x0002;
-constexpr uint16_t kRar4FileLargeSizes = 0x0100;
-constexpr uint16_t kRar4EndNextVolume = 0x0001;
-constexpr uint16_t kRar4LongBlock = 0x8000;
-constexpr uint32_t kRar4BaseHeader = 7;
 
 // RAR5 header types and flags.
 constexpr uint64_t kRar5Main = 1;
@@ -94,40 +81,40 @@ void ScanRar4(const VolumeFile& file, int64_t position, RarVolumeInfo& info)
 {
     bool splitAfter = false;
     for (int block = 0; block < kMaxBlocks; ++block) {
-        uint8_t head[kRar4BaseHeader];
+        uint8_t head[Rar4Blocks::kBaseHeader];
         if (!file.Read(position, head, sizeof head))
             break;
         const uint8_t type = head[2];
         const uint16_t flags = Le16(head + 3);
         const uint32_t size = Le16(head + 5);
-        if (size < kRar4BaseHeader)
+        if (size < Rar4Blocks::kBaseHeader)
             break;
         int64_t next = position + size;
         uint8_t field[4];
-        if (type == kRar4Main) {
-            info.volume = (flags & kRar4MainVolume) != 0;
-            info.solid = (flags & kRar4MainSolid) != 0;
-            if ((flags & kRar4MainEncrypted) != 0) {
+        if (type == Rar4Blocks::kMain) {
+            info.volume = (flags & Rar4Blocks::kMainVolume) != 0;
+            info.solid = (flags & Rar4Blocks::kMainSolid) != 0;
+            if ((flags & Rar4Blocks::kMainEncrypted) != 0) {
                 // Nothing after the main header can be read without the
                 // password.
                 info.encryptedHeaders = true;
                 return;
             }
-        } else if (type == kRar4End) {
-            info.continues = info.volume && (flags & kRar4EndNextVolume) != 0;
+        } else if (type == Rar4Blocks::kEnd) {
+            info.continues = info.volume && (flags & Rar4Blocks::kEndNextVolume) != 0;
             return;
-        } else if (type == kRar4File || type == kRar4Service || (flags & kRar4LongBlock) != 0) {
-            if (!file.Read(position + kRar4BaseHeader, field, sizeof field))
+        } else if (type == Rar4Blocks::kFile || type == Rar4Blocks::kService || (flags & Rar4Blocks::kLongBlock) != 0) {
+            if (!file.Read(position + Rar4Blocks::kBaseHeader, field, sizeof field))
                 break;
             int64_t packed = Le32(field);
-            if ((type == kRar4File || type == kRar4Service) && (flags & kRar4FileLargeSizes) != 0
+            if ((type == Rar4Blocks::kFile || type == Rar4Blocks::kService) && (flags & Rar4Blocks::kFileLargeSizes) != 0
                 && file.Read(position + 32, field, sizeof field))
                 packed |= int64_t(Le32(field)) << 32;
             if (packed > file.Size())
                 break;
             next += packed;
-            if (type == kRar4File)
-                splitAfter = (flags & kRar4FileSplitAfter) != 0;
+            if (type == Rar4Blocks::kFile)
+                splitAfter = (flags & Rar4Blocks::kFileSplitAfter) != 0;
         }
         position = next;
     }

@@ -117,6 +117,12 @@ QRect AvailableArea(const QWidget& window)
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+const QWidget* ShownOwner(const QWidget& dialog)
+{
+    const QWidget* owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    return owner != nullptr && owner->isVisible() ? owner : nullptr;
+}
+
 void PlaceDialog(QWidget& dialog, const QWidget* owner, QSize wanted)
 {
     const QWidget* anchor = owner != nullptr ? owner->window() : nullptr;

@@ -43,6 +43,10 @@ QMargins FrameOf(const QWidget& window);
 // has none yet).
 QRect AvailableArea(const QWidget& window);
 
+// The window `dialog` belongs to, while it is shown; else none, and a
+// dialog is centred on the screen instead.
+const QWidget* ShownOwner(const QWidget& dialog);
+
 // Gives a dialog the client size `wanted`, cut to the screen, centred on
 // `owner` (on the screen when there is none). The dialog's minimum size is
 // lowered only as far as the screen demands.

@@ -4,6 +4,7 @@
 #include "settings/LumInterfaceLanguage.h"
 #include "view/LumBookmarkIcons.h"
 #include "view/LumListTextDelegate.h"
+#include "view/LumScreenFit.h"
 #include "view/TAA_BookmarksModel.h"
 #include "view/TAA_Percent.h"
 
@@ -213,12 +214,9 @@ void TAA_Bookmarks::changeEvent(QEvent* event)
 
 void TAA_Bookmarks::showEvent(QShowEvent* event)
 {
-    if (!isMaximized()) {
-        const QScreen* display = parentWidget() != nullptr ? parentWidget()->screen()
-                                                           : QGuiApplication::primaryScreen();
-        if (display != nullptr)
-            move(display->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    // Centred on the screen, and no larger than its free area.
+    if (!isMaximized())
+        LumScreenFit::PlaceDialog(*this, nullptr, size());
     list_->setFocus();
     QDialog::showEvent(event);
 }

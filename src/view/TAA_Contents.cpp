@@ -2,6 +2,7 @@
 
 #include "settings/LumInterfaceLanguage.h"
 #include "view/LumListTextDelegate.h"
+#include "view/LumScreenFit.h"
 #include "view/TAA_ContentsModel.h"
 
 #include <QEvent>
@@ -133,14 +134,8 @@ int TAA_Contents::SelectedRow() const
 
 void TAA_Contents::showEvent(QShowEvent* event)
 {
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (owner != nullptr && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (const QScreen* display = QGuiApplication::primaryScreen())
-        area = display->availableGeometry();
-    if (area.isValid() && !isMaximized())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    if (!isMaximized())
+        LumScreenFit::PlaceDialog(*this, LumScreenFit::ShownOwner(*this), size());
     list_->setFocus();
     QDialog::showEvent(event);
 }

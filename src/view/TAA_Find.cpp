@@ -2,6 +2,7 @@
 
 #include "layout/LumFindText.h"
 #include "settings/LumInterfaceLanguage.h"
+#include "view/LumScreenFit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -82,14 +83,7 @@ QStringList TAA_Find::History() const
 void TAA_Find::showEvent(QShowEvent* event)
 {
     // Centred on the main window (or the screen without one).
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (owner != nullptr && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (const QScreen* display = QGuiApplication::primaryScreen())
-        area = display->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    LumScreenFit::PlaceDialog(*this, LumScreenFit::ShownOwner(*this), size());
     combo_->setFocus();
     combo_->lineEdit()->selectAll();
     QDialog::showEvent(event);

@@ -7,6 +7,7 @@
 #include "storage/WidePath.h"
 #include "view/LumMenuSecondKeys.h"
 #include "view/LumOptionsPanel.h"
+#include "view/LumQtTranslations.h"
 #include "view/LumReaderTools.h"
 #include "view/LumReadingLoop.h"
 #include "view/LumReadingView.h"
@@ -177,6 +178,7 @@ void TAA_Main::BuildCodePages(const std::function<void(int codePage)>& progress)
 void TAA_Main::BindApplicationEvents()
 {
     hintWindow_ = std::make_unique<TLumHintWindow>();
+    qtTranslations_ = std::make_unique<LumQtTranslations>();
     hintWindow_->Install();
     qApp->installEventFilter(this);
     // Switching to another application stops auto scroll.

@@ -35,6 +35,7 @@ class LumInterfaceLanguage;
 class LumOpt;
 class LumMenuSecondKeys;
 class LumOptionsPanel;
+class LumQtTranslations;
 class LumReaderTools;
 class LumReadingView;
 class QFrame;
@@ -233,6 +234,7 @@ private:
     std::unique_ptr<LumReadingView> reading_;
     std::unique_ptr<LumReaderTools> tools_;
     std::unique_ptr<TLumHintWindow> hintWindow_;
+    std::unique_ptr<LumQtTranslations> qtTranslations_;
     LumToolBarGauge gauge_{pictures_};
     LumTitleScroller title_{pictures_};
     LumAlarmClock alarm_;

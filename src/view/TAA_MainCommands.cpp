@@ -8,6 +8,7 @@
 #include "view/LumFullScreenBounds.h"
 #include "view/LumHelpGuide.h"
 #include "view/LumOptionsPanel.h"
+#include "view/LumQtTranslations.h"
 #include "view/LumReaderTools.h"
 #include "view/LumReadingView.h"
 #include "view/LumScreenFit.h"
@@ -116,6 +117,7 @@ void TAA_Main::ApplyToolHints()
 void TAA_Main::SwitchLanguage()
 {
     language_.Switch();
+    qtTranslations_->Apply(language_.ActiveLanguage());
     // The profile list's first entry reads in the new language.
     optionsPanel_->FillProfileList({});
     PaintBoxToolBarFloat->update();

@@ -3,11 +3,13 @@
 #include "platform/SystemCodePage.h"
 #include "settings/LumInterfaceLanguage.h"
 #include "settings/LumProfiles.h"
+#include "view/LumFitText.h"
 #include "view/LumScreenFit.h"
 #include "view/TLumClickLabel.h"
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +137,14 @@ void TAA_Profile::ApplyTexts()
         label->setText(text(label->objectName()));
     for (TLumClickLabel* label : ItemLabels)
         label->setText(text(label->objectName()));
+    // Captions of other languages run longer than the English ones the
+    // rows were sized for; they are set smaller rather than cut.
+    const int largest = QFontInfo(font()).pixelSize();
+    for (TLumClickLabel* label : GroupLabels)
+        LumFitText::Fit(*label, label->text(), label->width(), largest);
+    for (TLumClickLabel* label : ItemLabels)
+        LumFitText::Fit(*label, label->text(), label->width(), largest);
+    LumFitText::Fit(*LabelAll, LabelAll->text(), LabelAll->width(), largest);
     const char* modeKey = mode_ == ProfileDialogMode::Create ? "ButCreate"
         : mode_ == ProfileDialogMode::Delete                 ? "ButDelete"
                                                              : "ButEdit";

@@ -139,7 +139,9 @@ TEST_F(InstallationTest, TheMenuEntryValidatesAndOpensEveryImportedKind)
             EXPECT_NE(text.find(std::string("\n") + key + "[" + language + "]="), std::string::npos) << key << language;
     for (const char* type : {"text/plain", "text/html", "application/rtf", "application/msword", "application/vnd.palm",
              "application/x-ms-reader", "application/zip", "application/vnd.rar", "application/x-arj",
-             "application/x-lha", "application/x-ha"})
+             "application/x-lha", "application/x-ha", "application/epub+zip", "application/x-fictionbook+xml",
+             "application/x-zip-compressed-fb2", "application/x-mobipocket-ebook", "application/vnd.amazon.mobi8-ebook",
+             "application/pdf"})
         EXPECT_NE(text.find(std::string(type) + ";"), std::string::npos) << type;
     if (!HaveTool("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is missing (scripts/install-deps installs desktop-file-utils)";

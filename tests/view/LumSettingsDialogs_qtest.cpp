@@ -20,6 +20,9 @@
 #include "view/TLumShortcutGrid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +110,11 @@ private slots:
         QCOMPARE(Panel().ComboBoxProfile->itemText(0), Lookup(LumTextTable::kFrench, "TAA_Main", "ResetDefault"));
         QCOMPARE(Panel().ShortcutDialog().windowTitle(), Lookup(LumTextTable::kFrench, "TAA_ShortCuts", "TextCaption"));
         QCOMPARE(Panel().ProfileDialog().windowTitle(), Lookup(LumTextTable::kFrench, "TAA_Profile", "ButCreate"));
+        // Qt's own dialogs (font, colour) follow the interface language.
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm")))
+            QCOMPARE(QCoreApplication::translate("QColorDialog", "&Red:"), QStringLiteral("&Rouge :"));
+        else
+            qWarning("qtbase_fr.qm is not installed (package qt6-translations-l10n): Qt's dialogs not checked");
         // Longer French captions are set smaller rather than cut: each one
         // fits its control, or has reached the smallest size.
         for (QRadioButton* button : Panel().findChildren<QRadioButton*>()) {
@@ -114,7 +122,9 @@ private slots:
             QVERIFY2(wide <= button->width() - 22 || button->font().pixelSize() == LumFitText::kSmallestPixels,
                 qPrintable(button->text()));
         }
-        for (QLabel* label : Panel().findChildren<QLabel*>()) {
+        QList<QLabel*> labels = Panel().findChildren<QLabel*>();
+        labels += Panel().ProfileDialog().findChildren<QLabel*>();
+        for (QLabel* label : labels) {
             int wide = 0;
             for (const QString& line : label->text().split(u'\n'))
                 wide = std::max(wide, QFontMetrics(label->font()).horizontalAdvance(line));

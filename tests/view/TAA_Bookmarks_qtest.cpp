@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -259,6 +260,16 @@ private slots:
         QCOMPARE(fx.window.minimumSize(), QSize(TAA_Bookmarks::kMinWidth, TAA_Bookmarks::kMinHeight));
         QCOMPARE(fx.window.Button(TAA_Bookmarks::DeleteAll)->toolTip(), QStringLiteral("Delete All Bookmarks"));
         QCOMPARE(fx.window.MenuAction(TAA_Bookmarks::Close)->text(), QStringLiteral("Close Bookmarks"));
+        fx.window.hide();
+        // A size larger than the screen, as a restored one can be, is cut
+        // to the free area and the window is centred there.
+        fx.window.resize(5000, 4000);
+        fx.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.window));
+        const QRect area = fx.window.screen()->availableGeometry();
+        QVERIFY2(area.contains(fx.window.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+            .arg(fx.window.x()).arg(fx.window.y()).arg(fx.window.width()).arg(fx.window.height())));
+        QVERIFY(qAbs(fx.window.geometry().center().x() - area.center().x()) <= 1);
         fx.window.hide();
     }
 
