@@ -2,6 +2,7 @@
 
 #include "settings/LumInterfaceLanguage.h"
 #include "shell/LumLogo.h"
+#include "view/LumScreenFit.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -36,8 +37,7 @@ void TAA_About::changeEvent(QEvent* event)
 void TAA_About::showEvent(QShowEvent* event)
 {
     released_ = true;
-    if (const QWidget* owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    LumScreenFit::PlaceDialog(*this, LumScreenFit::ShownOwner(*this), size());
     QDialog::showEvent(event);
 }
 
