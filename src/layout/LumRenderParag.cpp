@@ -124,7 +124,8 @@ void LumRenderParag::DeriveMetrics()
     // The line box follows the measuring face and is converted once: a
     // face's height is not exactly proportional to its size, and a row
     // gained or lost on every line would move every page.
-    m.lineBox = screen.ToDevice((setup_.measure.MeasuringMetrics().height + kLinePadding * a) / a);
+    m.lineBoxLogical = (setup_.measure.MeasuringMetrics().height + kLinePadding * a) / a;
+    m.lineBox = screen.ToDevice(m.lineBoxLogical);
     m.endGap = m.lineBox / kEndGapDivisor;
     m.spaceWidth = setup_.measure.MeasureText(u" ");
     const int pages = std::max(0, in.cachePages);
@@ -257,21 +258,44 @@ void LumRenderParag::Shift(int d, LumShiftFrom from)
 
 void LumRenderParag::PlaceFrom(LumRenderLineObject* line, int y)
 {
-    line->Y = y;
+    // The anchor keeps its logical row; the others follow from it by
+    // logical pitches, and each is converted to device rows on its own.
+    rowOrigin_ = int64_t(y) - setup_.inputs.screen.ToDevice64(line->LogicalY);
     LumRenderParagObject* unit = line->Parag;
+    SetRow(line, line->LogicalY);
     PlaceDown(unit, line);
     PlaceUp(unit, line);
+}
+
+int64_t LumRenderParag::RowOf(int64_t logicalY) const
+{
+    return rowOrigin_ + setup_.inputs.screen.ToDevice64(logicalY);
+}
+
+void LumRenderParag::SetRow(LumRenderLineObject* line, int64_t logicalY)
+{
+    line->LogicalY = logicalY;
+    const int64_t top = RowOf(logicalY);
+    line->Y = ClampRow(top);
+    line->Pitch = ClampRow(RowOf(logicalY + line->LogicalPitch) - top);
+}
+
+int LumRenderParag::ClampRow(int64_t row)
+{
+    return int(std::clamp<int64_t>(row, INT_MIN / 2, INT_MAX / 2));
 }
 
 void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* line)
 {
     const int last = LastUnitIndex();
-    for (LumRenderLineObject* l = unit->LineAfter(line); l != nullptr; l = unit->LineAfter(l))
-        l->Y = unit->LineBefore(l)->Y + unit->LineBefore(l)->Pitch;
-    int running = unit->LastLine()->Y + unit->LastLine()->Pitch;
+    for (LumRenderLineObject* l = unit->LineAfter(line); l != nullptr; l = unit->LineAfter(l)) {
+        const LumRenderLineObject* before = unit->LineBefore(l);
+        SetRow(l, before->LogicalY + before->LogicalPitch);
+    }
+    int64_t running = unit->LastLine()->LogicalY + unit->LastLine()->LogicalPitch;
     LumRenderParagObject* u = unit;
     while (u->Index < last) {
-        if (running >= setup_.metrics.cacheBottom) {
+        if (RowOf(running) >= setup_.metrics.cacheBottom) {
             cache_.DeleteUnitsAfter(*u);
             return;
         }
@@ -279,8 +303,8 @@ void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* 
         if (next == nullptr || next->Index != u->Index + 1)
             next = CreateUnit(u->Index + 1);
         for (auto& l : next->Lines) {
-            l->Y = running;
-            running += l->Pitch;
+            SetRow(l.get(), running);
+            running += l->LogicalPitch;
         }
         u = next;
     }
@@ -289,11 +313,11 @@ void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* 
 void LumRenderParag::PlaceUp(LumRenderParagObject* unit, LumRenderLineObject* line)
 {
     for (LumRenderLineObject* l = unit->LineBefore(line); l != nullptr; l = unit->LineBefore(l))
-        l->Y = unit->LineAfter(l)->Y - l->Pitch;
-    int running = unit->FirstLine()->Y;
+        SetRow(l, unit->LineAfter(l)->LogicalY - l->LogicalPitch);
+    int64_t running = unit->FirstLine()->LogicalY;
     LumRenderParagObject* u = unit;
     while (u->Index > 0) {
-        if (running < setup_.metrics.cacheTop) {
+        if (RowOf(running) < setup_.metrics.cacheTop) {
             cache_.DeleteUnitsBefore(*u);
             return;
         }
@@ -301,8 +325,8 @@ void LumRenderParag::PlaceUp(LumRenderParagObject* unit, LumRenderLineObject* li
         if (prev == nullptr || prev->Index != u->Index - 1)
             prev = CreateUnit(u->Index - 1);
         for (auto l = prev->Lines.rbegin(); l != prev->Lines.rend(); ++l) {
-            running -= (*l)->Pitch;
-            (*l)->Y = running;
+            running -= (*l)->LogicalPitch;
+            SetRow(l->get(), running);
         }
         u = prev;
     }
