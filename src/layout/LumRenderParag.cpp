@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 using namespace LumLayoutConstants;
@@ -148,7 +149,12 @@ void LumRenderParag::ApplyMetrics()
 {
     prerender_.Reset();
     DeriveMetrics();
-    const LumAnchor anchor = GetAnchor();
+    LumAnchor anchor = GetAnchor();
+    // On a screen of another ratio the line on top keeps its logical row,
+    // not its device row.
+    const double ratio = setup_.inputs.screen.Ratio();
+    if (!cache_.ScreenLines().empty() && placedRatio_ != ratio)
+        anchor.y = int(std::lround(double(anchor.y) * ratio / placedRatio_));
     cache_.DeleteAllUnits();
     prerender_.ResizeWork();
     PlaceAgainAt(anchor);
@@ -261,6 +267,7 @@ void LumRenderParag::PlaceFrom(LumRenderLineObject* line, int y)
     // The anchor keeps its logical row; the others follow from it by
     // logical pitches, and each is converted to device rows on its own.
     rowOrigin_ = int64_t(y) - setup_.inputs.screen.ToDevice64(line->LogicalY);
+    placedRatio_ = setup_.inputs.screen.Ratio();
     LumRenderParagObject* unit = line->Parag;
     SetRow(line, line->LogicalY);
     PlaceDown(unit, line);

@@ -175,6 +175,8 @@ private:
     bool placing_ = true;
     // The device row of logical row 0 in the last placement.
     int64_t rowOrigin_ = 0;
+    // The pixel ratio the cached lines were placed at.
+    double placedRatio_ = 1.0;
     LumLayoutHooks hooks_;
     LumBookFile book_;
     LumBookFileText bookText_{book_};
