@@ -9,9 +9,12 @@
 // times the factor), each position rounded once from its measured one.
 //
 // Vertical values are device pixels: every length the options give in
-// logical pixels is converted once from its own value.
+// logical pixels is converted once from its own value. Line pitches are
+// kept in logical rows too: a line's row is converted from its logical
+// row, not summed from converted pitches.
 struct LumLayoutMetrics {
     int lineBox = 0;     // rows of a line's glyph box (the measuring face's, converted)
+    int lineBoxLogical = 0;  // the same in logical rows
     int spaceWidth = 0;  // the width of one space, kerning included (measuring)
     int endGap = 0;      // rows a page move leaves at the edge
     int marginA = 0;     // the left margin (measuring)

@@ -80,6 +80,19 @@ void LumParagFormatter::PlaceOnDevice(LumRenderParagObject& unit)
     }
 }
 
+int LumParagFormatter::LogicalPitchBase() const
+{
+    return std::max(1, setup_.metrics.lineBoxLogical + setup_.inputs.lineIntervalAdj);
+}
+
+void LumParagFormatter::SetPitch(LumRenderLineObject& line, int logicalPitch) const
+{
+    // Placing the line sets its device pitch from its logical row; until
+    // then it holds the logical pitch converted.
+    line.LogicalPitch = logicalPitch;
+    line.Pitch = setup_.inputs.screen.ToDevice(logicalPitch);
+}
+
 LumRenderLineObject* LumParagFormatter::NewLine(LumRenderParagObject& unit, uint32_t start, uint32_t end)
 {
     LumRenderLineObject* l = unit.AddLine();
@@ -185,11 +198,13 @@ void LumParagFormatter::FormatFull(LumRenderParagObject& unit)
             continue;
         l = FitFull(unit, l, r, setup_.measure.MeasureWide(r), s, c);
     }
-    const int pitchBase = std::max(1, setup_.metrics.lineBox + setup_.metrics.lineIntervalAdj);
+    const int pitchBase = LogicalPitchBase();
+    const int interval = setup_.inputs.paragInterval;
     for (auto& m : unit.Lines) {
-        const int top = m->Index == 0 ? setup_.metrics.paragInterval : 0;
-        const int bottom = m->Index == int(unit.Lines.size()) - 1 ? setup_.metrics.paragInterval : 0;
-        m->Pitch = pitchBase + top + bottom;
+        const bool first = m->Index == 0;
+        const bool last = m->Index == int(unit.Lines.size()) - 1;
+        SetPitch(*m, pitchBase + (first ? interval : 0) + (last ? interval : 0));
+        const int top = first ? setup_.metrics.paragInterval : 0;
         m->ExtraTop = top;
         m->BoxBottom = setup_.metrics.lineBox + top;
     }
@@ -299,16 +314,16 @@ void LumParagFormatter::FormatOriginal(LumRenderParagObject& unit)
             l->Words.pop_back();
         }
     }
-    const int pitch = std::max(1, setup_.metrics.lineBox + setup_.metrics.lineIntervalAdj);
+    const int pitch = LogicalPitchBase();
     for (auto& l : unit.Lines) {
-        l->Pitch = pitch;
+        SetPitch(*l, pitch);
         l->ExtraTop = 0;
         l->BoxBottom = setup_.metrics.lineBox;
     }
     PlaceOriginal(unit);
     if (unit.Lines.empty()) {
         LumRenderLineObject* l = NewLine(unit, unit.Start, unit.End);
-        l->Pitch = setup_.metrics.lineBox;
+        SetPitch(*l, setup_.metrics.lineBoxLogical);
     }
 }
 

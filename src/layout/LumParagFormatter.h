@@ -49,6 +49,9 @@ private:
 
     // Shared helpers.
     LumRenderLineObject* NewLine(LumRenderParagObject& unit, uint32_t start, uint32_t end);
+    // The logical rows of a line without paragraph intervals.
+    [[nodiscard]] int LogicalPitchBase() const;
+    void SetPitch(LumRenderLineObject& line, int logicalPitch) const;
     void AppendWord(LumRenderLineObject& l, std::u16string_view text, int64_t width);
     void AppendSpaceRun(LumRenderLineObject& l, int k);
     // The longest prefix of s[from..] whose width is at most room; at

@@ -4,6 +4,7 @@
 #include "layout/LumRenderScreenLine.h"
 #include "layout/LumRenderWordObject.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
@@ -23,10 +24,18 @@ public:
     std::list<LumRenderScreenLine>::iterator ScreenNode;
     bool HasWaveNode = false;
     std::list<LumRenderScreenLineWave>::iterator WaveNode;
+    // Rows from this line's top to the next one's. Placing the line sets
+    // it from the logical rows below, so it may differ by one from line to
+    // line on a screen of a fractional ratio.
     int Pitch = 0;
     int ExtraTop = 0;
     int BoxBottom = 0;
     int Y = 0;
+    // The pitch in logical rows, and the line's logical row in the frame
+    // the cached lines share. Device rows are converted from logical rows
+    // once per line, so that rounding never piles up from line to line.
+    int LogicalPitch = 0;
+    int64_t LogicalY = 0;
     uint32_t TextStart = 0;
     uint32_t TextEnd = 0;
     int TextTotal = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 using namespace LumLayoutConstants;
@@ -124,7 +125,8 @@ void LumRenderParag::DeriveMetrics()
     // The line box follows the measuring face and is converted once: a
     // face's height is not exactly proportional to its size, and a row
     // gained or lost on every line would move every page.
-    m.lineBox = screen.ToDevice((setup_.measure.MeasuringMetrics().height + kLinePadding * a) / a);
+    m.lineBoxLogical = (setup_.measure.MeasuringMetrics().height + kLinePadding * a) / a;
+    m.lineBox = screen.ToDevice(m.lineBoxLogical);
     m.endGap = m.lineBox / kEndGapDivisor;
     m.spaceWidth = setup_.measure.MeasureText(u" ");
     const int pages = std::max(0, in.cachePages);
@@ -147,7 +149,12 @@ void LumRenderParag::ApplyMetrics()
 {
     prerender_.Reset();
     DeriveMetrics();
-    const LumAnchor anchor = GetAnchor();
+    LumAnchor anchor = GetAnchor();
+    // On a screen of another ratio the line on top keeps its logical row,
+    // not its device row.
+    const double ratio = setup_.inputs.screen.Ratio();
+    if (!cache_.ScreenLines().empty() && placedRatio_ != ratio)
+        anchor.y = int(std::lround(double(anchor.y) * ratio / placedRatio_));
     cache_.DeleteAllUnits();
     prerender_.ResizeWork();
     PlaceAgainAt(anchor);
@@ -257,21 +264,45 @@ void LumRenderParag::Shift(int d, LumShiftFrom from)
 
 void LumRenderParag::PlaceFrom(LumRenderLineObject* line, int y)
 {
-    line->Y = y;
+    // The anchor keeps its logical row; the others follow from it by
+    // logical pitches, and each is converted to device rows on its own.
+    rowOrigin_ = int64_t(y) - setup_.inputs.screen.ToDevice64(line->LogicalY);
+    placedRatio_ = setup_.inputs.screen.Ratio();
     LumRenderParagObject* unit = line->Parag;
+    SetRow(line, line->LogicalY);
     PlaceDown(unit, line);
     PlaceUp(unit, line);
+}
+
+int64_t LumRenderParag::RowOf(int64_t logicalY) const
+{
+    return rowOrigin_ + setup_.inputs.screen.ToDevice64(logicalY);
+}
+
+void LumRenderParag::SetRow(LumRenderLineObject* line, int64_t logicalY)
+{
+    line->LogicalY = logicalY;
+    const int64_t top = RowOf(logicalY);
+    line->Y = ClampRow(top);
+    line->Pitch = ClampRow(RowOf(logicalY + line->LogicalPitch) - top);
+}
+
+int LumRenderParag::ClampRow(int64_t row)
+{
+    return int(std::clamp<int64_t>(row, INT_MIN / 2, INT_MAX / 2));
 }
 
 void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* line)
 {
     const int last = LastUnitIndex();
-    for (LumRenderLineObject* l = unit->LineAfter(line); l != nullptr; l = unit->LineAfter(l))
-        l->Y = unit->LineBefore(l)->Y + unit->LineBefore(l)->Pitch;
-    int running = unit->LastLine()->Y + unit->LastLine()->Pitch;
+    for (LumRenderLineObject* l = unit->LineAfter(line); l != nullptr; l = unit->LineAfter(l)) {
+        const LumRenderLineObject* before = unit->LineBefore(l);
+        SetRow(l, before->LogicalY + before->LogicalPitch);
+    }
+    int64_t running = unit->LastLine()->LogicalY + unit->LastLine()->LogicalPitch;
     LumRenderParagObject* u = unit;
     while (u->Index < last) {
-        if (running >= setup_.metrics.cacheBottom) {
+        if (RowOf(running) >= setup_.metrics.cacheBottom) {
             cache_.DeleteUnitsAfter(*u);
             return;
         }
@@ -279,8 +310,8 @@ void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* 
         if (next == nullptr || next->Index != u->Index + 1)
             next = CreateUnit(u->Index + 1);
         for (auto& l : next->Lines) {
-            l->Y = running;
-            running += l->Pitch;
+            SetRow(l.get(), running);
+            running += l->LogicalPitch;
         }
         u = next;
     }
@@ -289,11 +320,11 @@ void LumRenderParag::PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* 
 void LumRenderParag::PlaceUp(LumRenderParagObject* unit, LumRenderLineObject* line)
 {
     for (LumRenderLineObject* l = unit->LineBefore(line); l != nullptr; l = unit->LineBefore(l))
-        l->Y = unit->LineAfter(l)->Y - l->Pitch;
-    int running = unit->FirstLine()->Y;
+        SetRow(l, unit->LineAfter(l)->LogicalY - l->LogicalPitch);
+    int64_t running = unit->FirstLine()->LogicalY;
     LumRenderParagObject* u = unit;
     while (u->Index > 0) {
-        if (running < setup_.metrics.cacheTop) {
+        if (RowOf(running) < setup_.metrics.cacheTop) {
             cache_.DeleteUnitsBefore(*u);
             return;
         }
@@ -301,8 +332,8 @@ void LumRenderParag::PlaceUp(LumRenderParagObject* unit, LumRenderLineObject* li
         if (prev == nullptr || prev->Index != u->Index - 1)
             prev = CreateUnit(u->Index - 1);
         for (auto l = prev->Lines.rbegin(); l != prev->Lines.rend(); ++l) {
-            running -= (*l)->Pitch;
-            (*l)->Y = running;
+            running -= (*l)->LogicalPitch;
+            SetRow(l->get(), running);
         }
         u = prev;
     }

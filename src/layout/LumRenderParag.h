@@ -152,6 +152,10 @@ private:
     LumRenderParagObject* CreateUnit(int index);
     void FormatUnit(LumRenderParagObject& unit);
     void PlaceDown(LumRenderParagObject* unit, LumRenderLineObject* line);
+    // The device row of a logical row in the frame of the last placement.
+    [[nodiscard]] int64_t RowOf(int64_t logicalY) const;
+    void SetRow(LumRenderLineObject* line, int64_t logicalY);
+    static int ClampRow(int64_t row);
     void PlaceUp(LumRenderParagObject* unit, LumRenderLineObject* line);
     void TrimCache();
     void UpdateScreenList();
@@ -169,6 +173,10 @@ private:
     LumFontFactory* fonts_ = nullptr;
     bool measured_ = false;
     bool placing_ = true;
+    // The device row of logical row 0 in the last placement.
+    int64_t rowOrigin_ = 0;
+    // The pixel ratio the cached lines were placed at.
+    double placedRatio_ = 1.0;
     LumLayoutHooks hooks_;
     LumBookFile book_;
     LumBookFileText bookText_{book_};

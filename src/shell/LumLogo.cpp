@@ -96,6 +96,26 @@ void DrawName(QPainter& p)
     p.drawLine(110, 92, 256, 92);
 }
 
+// The button in logical pixels, on whatever ground the image has.
+void DrawButton(QPainter& p, bool pressed)
+{
+    const QRect body(0, 0, LumLogo::kButtonWidth, LumLogo::kButtonHeight);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(body).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    QLinearGradient face(0, 0, 0, LumLogo::kButtonHeight);
+    face.setColorAt(0, pressed ? QColor(0x16, 0x30, 0x30) : QColor(0x3C, 0x6A, 0x68));
+    face.setColorAt(1, pressed ? QColor(0x2B, 0x50, 0x50) : QColor(0x1E, 0x3E, 0x3E));
+    p.fillPath(shape, face);
+    p.setPen(QPen(pressed ? QColor(0x0E, 0x20, 0x20) : QColor(0x7A, 0xA0, 0x9C), 1));
+    p.drawPath(shape);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(kPale);
+    p.drawText(body.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, QStringLiteral("OK"));
+}
+
 }  // namespace
 
 namespace LumLogo {
@@ -121,38 +141,20 @@ QImage Button(bool pressed)
     QPainter p(&image);
     // No antialiasing at the outline: every pixel off the button stays
     // pure red, so the hit test is exact.
-    const QRect body(0, 0, kButtonWidth, kButtonHeight);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(body).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    QLinearGradient face(0, 0, 0, kButtonHeight);
-    face.setColorAt(0, pressed ? QColor(0x16, 0x30, 0x30) : QColor(0x3C, 0x6A, 0x68));
-    face.setColorAt(1, pressed ? QColor(0x2B, 0x50, 0x50) : QColor(0x1E, 0x3E, 0x3E));
-    p.fillPath(shape, face);
-    p.setPen(QPen(pressed ? QColor(0x0E, 0x20, 0x20) : QColor(0x7A, 0xA0, 0x9C), 1));
-    p.drawPath(shape);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(kPale);
-    p.drawText(body.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, QStringLiteral("OK"));
+    DrawButton(p, pressed);
     return image;
 }
 
 QImage ButtonForDrawing(bool pressed, qreal pixelRatio)
 {
-    const QImage plain = Button(pressed);
-    QImage scaled = plain.scaled(int(std::ceil(kButtonWidth * pixelRatio)), int(std::ceil(kButtonHeight * pixelRatio)),
-        Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    scaled = scaled.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < scaled.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(scaled.scanLine(y));
-        for (int x = 0; x < scaled.width(); ++x)
-            if ((row[x] & 0xFFFFFF) == 0xFF0000)
-                row[x] = 0;
-    }
-    scaled.setDevicePixelRatio(pixelRatio);
-    return scaled;
+    // Drawn afresh at the device pixels, on a clear ground; the edge may
+    // blend with the logo under it.
+    QImage image = NewImage(kButtonWidth, kButtonHeight, pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawButton(p, pressed);
+    return image;
 }
 
 bool IsTransparent(const QImage& button, int x, int y)

@@ -20,7 +20,8 @@ inline constexpr int kVersionY = 57;
 QImage Logo(qreal pixelRatio = 1.0);
 // The button picture at one pixel per logical pixel, red around it.
 QImage Button(bool pressed);
-// The same with the red made transparent, at a pixel ratio, for drawing.
+// The same drawn afresh at a pixel ratio on a transparent ground, for
+// drawing.
 QImage ButtonForDrawing(bool pressed, qreal pixelRatio = 1.0);
 // Whether a pixel of the button picture is the transparent red.
 bool IsTransparent(const QImage& button, int x, int y);

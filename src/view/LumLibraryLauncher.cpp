@@ -72,7 +72,13 @@ void LumLibraryLauncher::TakePlacement(TAA_Browse& browse)
 {
     if (browse.FullScreen() != main_.FullScreenMode())
         browse.FullScreenClick();
-    if (!main_.FullScreenMode())
+    // Leaving full screen in the library brings it to where the main window
+    // was before its full screen, not to where the library last stood (on a
+    // first start, nowhere: its design size in the corner); closing the
+    // library then gives the main window its own place back.
+    if (main_.FullScreenMode())
+        browse.SetNormalBounds(main_.SavedBounds());
+    else
         LumScreenFit::PlaceWindow(browse, main_.geometry());
     // Maximized as the main window is; full screen as set just above.
     Qt::WindowStates state = main_.windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen);

@@ -127,6 +127,8 @@ public:
     void FewerLinesClick();
     void FullScreenClick();
     bool FullScreen() const { return fullScreen_; }
+    // The bounds leaving full screen brings the window back to.
+    void SetNormalBounds(const QRect& bounds) { normalBounds_ = bounds; }
     void EditAuthorTitle(LumBrowseFileObject& entry);
 
     // ---- Files from outside (TAA_BrowseFiles.cpp) ----

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,53 @@ TEST(LumPixelRatio, TheSameMovesShowTheSameLineOnTop)
             EXPECT_EQ(dense.Cache().ScreenLines().front().Line->Y,
                 s.ToDevice(base.Cache().ScreenLines().front().Line->Y))
                 << ratio << " after " << d;
+        }
+    }
+}
+
+TEST(LumPixelRatio, FractionalRatiosKeepTheLinesOnAPage)
+{
+    // A line interval of 2 is 2.5 or 3.5 device rows at 1.25 and 1.75:
+    // each line's rows rounded on their own would add half a row a line
+    // and move the page. Moves are whole multiples of 4 logical rows,
+    // whole device rows at every ratio tried, as a move on the screen is.
+    const int moves[] = {-300, -300, -452, 120, -40, -1000, 300, -296, -2000, 1200, -4};
+    for (LumFormatting formatting : {LumFormatting::Full, LumFormatting::Original}) {
+        RatioFixture base(1.0);
+        base.inputs.formatting = formatting;
+        VariedBook(base);
+        base.Layout(base.book.ParagIndex()[3], 12);
+        std::vector<std::unique_ptr<RatioFixture>> owned;
+        for (double ratio : {1.25, 1.5, 1.75, 2.0}) {
+            owned.push_back(std::make_unique<RatioFixture>(ratio));
+            RatioFixture& fx = *owned.back();
+            fx.inputs.formatting = formatting;
+            VariedBook(fx);
+            fx.Layout(fx.book.ParagIndex()[3], fx.inputs.screen.ToDevice(12));
+        }
+        for (size_t step = 0; step <= std::size(moves); ++step) {
+            const auto& lines0 = base.Cache().ScreenLines();
+            ASSERT_FALSE(lines0.empty());
+            for (auto& fx : owned) {
+                const LumScreenScale& s = fx->view.Inputs().screen;
+                const auto& lines = fx->Cache().ScreenLines();
+                const std::string where = "ratio " + std::to_string(s.Ratio()) + " formatting "
+                    + std::to_string(int(formatting)) + " after move " + std::to_string(step);
+                ASSERT_FALSE(lines.empty()) << where;
+                EXPECT_EQ(TopLine(base), TopLine(*fx)) << where;
+                EXPECT_EQ(lines0.size(), lines.size()) << where;
+                // Every line on the page sits within a row of where its
+                // logical row puts it (the anchor's rounding and its own),
+                // however far down the page.
+                auto l0 = lines0.begin();
+                for (auto l = lines.begin(); l != lines.end() && l0 != lines0.end(); ++l, ++l0)
+                    EXPECT_NEAR(l->Line->Y, s.Ratio() * l0->Line->Y, 1.0) << where;
+            }
+            if (step == std::size(moves))
+                break;
+            base.view.Shift(moves[step], LumShiftFrom::FirstLine);
+            for (auto& fx : owned)
+                fx->view.Shift(fx->inputs.screen.ToDevice(moves[step]), LumShiftFrom::FirstLine);
         }
     }
 }

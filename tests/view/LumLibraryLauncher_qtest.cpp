@@ -438,6 +438,47 @@ private slots:
             });
         QVERIFY(script.Run([&] { main.show(); }));
     }
+
+    void FullScreenLeftInTheLibraryGivesTheMainWindowItsPlaceBack()
+    {
+        Home home;
+        FillLibrary({WriteText(home.dir, "placed.txt", "placed")});
+        Program program;
+        TAA_Browse& browse = program.Browse();
+        TAA_Main& main = program.main;
+        const auto libraryUp = [&] { return QApplication::activeModalWidget() == &browse && browse.isActiveWindow(); };
+        const auto libraryGone = [&] { return !browse.isVisible() && QApplication::activeModalWidget() == nullptr; };
+        // Not where the library last stood, so that the two cannot be
+        // told apart by chance.
+        const QRect placed(40, 30, 700, 500);
+        bool reopened = false;
+        Script script(main);
+        script.When(libraryUp, [&] { Press(Qt::Key_Escape); });
+        // The reading window, placed elsewhere, goes full screen and opens
+        // the library, which comes up full screen as well.
+        script.When(libraryGone, [&] {
+            main.setGeometry(placed);
+            main.FullScreenClick();
+            QVERIFY(main.FullScreenMode());
+            reopened = true;
+            main.ToolButtonOpenBook->click();
+        });
+        // Full screen is left in the library, which is then closed.
+        script.When([&] { return reopened && libraryUp(); },
+            [&] {
+                QVERIFY(browse.FullScreen());
+                browse.FullScreenClick();
+                QCOMPARE(browse.geometry(), placed);
+                Press(Qt::Key_Escape);
+            });
+        script.When([&] { return reopened && libraryGone(); },
+            [&] {
+                QVERIFY(!main.FullScreenMode());
+                QCOMPARE(main.geometry(), placed);
+                main.close();
+            });
+        QVERIFY(script.Run([&] { main.show(); }));
+    }
 };
 
 QTEST_MAIN(LumLibraryLauncherTest)
