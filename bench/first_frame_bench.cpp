@@ -2,6 +2,9 @@
 // file checked and loaded, the layout configured for a full-HD surface
 // (26 pt proportional font through the Qt backend), the stored position
 // laid out, the cached words prerendered and one whole frame composed.
+// Argument 0 checks the text digest before anything else; 1 checks it
+// beside the layout and settles it after the frame is composed, as the
+// reading view does.
 //
 // The book is imported from big100.cp1251.txt of the shared fixtures'
 // gen-large.sh, made in a scratch folder ($LUM_BENCH_LARGE_DIR, default
@@ -21,9 +24,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,6 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
 
 void EnsureApp()
 {
@@ -98,7 +106,7 @@ struct FirstFrame {
 
     explicit FirstFrame(QtFontBackend& f) : fonts(f) { view.SetFontFactory(&fonts); }
 
-    void Open()
+    void Open(LumTextCheck check)
     {
         auto configure = [this](LumOpt*) {
             LumLayoutInputs inputs;
@@ -106,7 +114,8 @@ struct FirstFrame {
             LumLayoutOptions::Copy(options, inputs);
             view.Configure(inputs);
         };
-        if (view.OpenBook(Wide(BookPath()), 1, true, configure) != LumBookOpenResult::Opened)
+        if (view.OpenBook(Wide(BookPath()), 1, true, configure, nullptr, LumBookAccess::ReadWrite, check)
+            != LumBookOpenResult::Opened)
             std::abort();
     }
 
@@ -116,6 +125,12 @@ struct FirstFrame {
         }
         view.DrawRows(frame, 0, true, 0, 0, 0, kHeight);
         benchmark::DoNotOptimize(frame.pixels.data());
+    }
+
+    void Settle()
+    {
+        if (view.AwaitBookText() != LumBookOpenResult::Opened)
+            std::abort();
     }
 };
 
@@ -128,24 +143,43 @@ void BM_OpenToFirstFrame(benchmark::State& state)
         // The file in the page cache and the glyphs known, as for a book
         // opened again.
         FirstFrame warm(fonts);
-        warm.Open();
+        warm.Open(LumTextCheck::Before);
         warm.Show();
+        warm.Settle();
     }
+    const auto check = state.range(0) == 0 ? LumTextCheck::Before : LumTextCheck::Beside;
     size_t screenLines = 0;
+    // Where the time goes: the open, the frame, and the wait for the text
+    // digest after the frame.
+    double openSeconds = 0;
+    double frameSeconds = 0;
+    double settleSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto once = std::make_unique<FirstFrame>(fonts);
         state.ResumeTiming();
-        once->Open();
+        const auto start = Clock::now();
+        once->Open(check);
+        const auto opened = Clock::now();
         once->Show();
+        const auto shown = Clock::now();
+        once->Settle();
+        const auto settled = Clock::now();
+        openSeconds += Seconds(opened - start).count();
+        frameSeconds += Seconds(shown - opened).count();
+        settleSeconds += Seconds(settled - shown).count();
         state.PauseTiming();
         screenLines = once->view.Cache().ScreenLines().size();
         once.reset();
         state.ResumeTiming();
     }
+    const auto perIteration = [&state](double seconds) { return seconds / double(state.iterations()) * 1e3; };
+    state.counters["open_ms"] = perIteration(openSeconds);
+    state.counters["frame_ms"] = perIteration(frameSeconds);
+    state.counters["settle_ms"] = perIteration(settleSeconds);
     state.counters["book_MiB"] = bookSize / (1 << 20);
     state.counters["screen_lines"] = double(screenLines);
 }
-BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OpenToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
