@@ -10,8 +10,8 @@ namespace {
 
 // Large enough that taking a piece costs nothing next to mixing it, small
 // enough that the caller finds some left when it arrives.
-constexpr int64_t kPieceBytes = int64_t(4) << 20;
-constexpr size_t kReadBytes = size_t(1) << 20;
+constexpr int64_t kPieceBytes = int64_t(1) << 20;
+constexpr size_t kReadBytes = size_t(128) << 10;
 
 } // namespace
 
