@@ -18,6 +18,8 @@
 #include "layout/LumRenderParag.h"
 #include "platform/PlatformFile.h"
 #include "settings/LumOptions.h"
+#include "storage/LumCrypt.h"
+#include "storage/LumDigestCheck.h"
 #include "storage/LumFile.h"
 
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +43,15 @@ constexpr int kHeight = 1080;
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
+
+// The processor time of every thread of the process: with the check
+// beside, the part the main thread does not spend runs on another.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void EnsureApp()
 {
@@ -154,10 +166,12 @@ void BM_OpenToFirstFrame(benchmark::State& state)
     double openSeconds = 0;
     double frameSeconds = 0;
     double settleSeconds = 0;
+    double processCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto once = std::make_unique<FirstFrame>(fonts);
         state.ResumeTiming();
+        const double cpuBefore = ProcessCpuSeconds();
         const auto start = Clock::now();
         once->Open(check);
         const auto opened = Clock::now();
@@ -165,6 +179,7 @@ void BM_OpenToFirstFrame(benchmark::State& state)
         const auto shown = Clock::now();
         once->Settle();
         const auto settled = Clock::now();
+        processCpu += ProcessCpuSeconds() - cpuBefore;
         openSeconds += Seconds(opened - start).count();
         frameSeconds += Seconds(shown - opened).count();
         settleSeconds += Seconds(settled - shown).count();
@@ -177,9 +192,33 @@ void BM_OpenToFirstFrame(benchmark::State& state)
     state.counters["open_ms"] = perIteration(openSeconds);
     state.counters["frame_ms"] = perIteration(frameSeconds);
     state.counters["settle_ms"] = perIteration(settleSeconds);
+    state.counters["process_cpu_ms"] = perIteration(processCpu);
     state.counters["book_MiB"] = bookSize / (1 << 20);
     state.counters["screen_lines"] = double(screenLines);
 }
 BENCHMARK(BM_OpenToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The text digest alone: on the caller's thread through the book's cached
+// file (0), and shared between a thread of its own and the caller (1).
+void BM_TextDigest(benchmark::State& state)
+{
+    LumBookFile book;
+    if (book.Open(Wide(BookPath()), nullptr, LumBookAccess::ReadOnly) != LumBookOpenResult::Opened)
+        std::abort();
+    const int64_t end = int64_t(book.Header().recordOffset) - kDigestLength;
+    for (auto _ : state) {
+        bool holds = false;
+        if (state.range(0) == 0) {
+            holds = !book.File().VerifyDigest(kDigestLength, kDigestPasses, TextSeed, 0, end);
+        } else {
+            LumDigestCheck check;
+            holds = check.Start(Wide(BookPath()), kDigestLength, kDigestPasses, TextSeed, 0, end) && check.Holds();
+        }
+        if (!holds)
+            std::abort();
+    }
+    state.SetBytesProcessed(state.iterations() * end);
+}
+BENCHMARK(BM_TextDigest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
