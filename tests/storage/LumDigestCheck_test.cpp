@@ -12,7 +12,7 @@
 
 namespace {
 
-// Three pieces of the check and a few bytes more, so that ranges cross
+// Several pieces of the check and a few bytes more, so that ranges cross
 // piece borders and end inside a block.
 constexpr int64_t kFileSize = (int64_t(9) << 20) + 77;
 
