@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -51,7 +52,11 @@ bool LumDigestCheck::Start(const std::u16string& path, uint32_t length, uint32_t
     }
     pieceSize_ = std::max<int64_t>(length, kPieceBytes / length * length);
     pieceCount_ = (end - start + pieceSize_ - 1) / pieceSize_;
-    thread_ = std::thread([this] { Work(); });
+    try {
+        thread_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: Holds does every piece on the caller's.
+    }
     return true;
 }
 
