@@ -49,7 +49,8 @@ LumBookFile::~LumBookFile()
     Detach();
 }
 
-LumBookOpenResult LumBookFile::Open(const std::u16string& path, LumProgressSink* progress, LumBookAccess access)
+LumBookOpenResult LumBookFile::Open(
+    const std::u16string& path, LumProgressSink* progress, LumBookAccess access, LumTextCheck check)
 {
     Detach();
     recordsRecovered_ = false;
@@ -61,11 +62,15 @@ LumBookOpenResult LumBookFile::Open(const std::u16string& path, LumProgressSink*
     path_ = path;
     try {
         file_.Attach(handle, clusterBits_, clusterCount_);
-        result = OpenAttached(progress);
+        result = OpenAttached(progress, check);
     } catch (const IoFailure&) {
         // Tables or records that cannot be read although the digests hold.
         result = LumBookOpenResult::Corrupted;
     }
+    // A damaged text is what the book is refused for whatever else failed
+    // after its check started, as when the check came first.
+    if (result == LumBookOpenResult::NotBook && textCheck_.Pending() && !textCheck_.Holds())
+        result = LumBookOpenResult::Corrupted;
     if (result != LumBookOpenResult::Opened) {
         Detach();
         recordsRecovered_ = false;
@@ -75,7 +80,21 @@ LumBookOpenResult LumBookFile::Open(const std::u16string& path, LumProgressSink*
     return result;
 }
 
-LumBookOpenResult LumBookFile::OpenAttached(LumProgressSink* progress)
+LumBookOpenResult LumBookFile::AwaitText()
+{
+    if (textCheck_.Pending() && !textCheck_.Holds()) {
+        Detach();
+        recordsRecovered_ = false;
+    }
+    return IsOpen() ? LumBookOpenResult::Opened : LumBookOpenResult::Corrupted;
+}
+
+bool LumBookFile::TextHolds()
+{
+    return !textCheck_.Pending() || textCheck_.Holds();
+}
+
+LumBookOpenResult LumBookFile::OpenAttached(LumProgressSink* progress, LumTextCheck check)
 {
     int64_t size = file_.Size();
     if (size < LumBookHeader::kSize || size > LumFile::kReadLimit)
@@ -87,12 +106,19 @@ LumBookOpenResult LumBookFile::OpenAttached(LumProgressSink* progress)
         return LumBookOpenResult::NotBook;
 
     const int64_t recordOffset = header_.recordOffset;
-    if (file_.VerifyDigest(kDigestLength, kDigestPasses, TextSeed, 0, recordOffset - kDigestLength))
+    const bool beside = check == LumTextCheck::Beside
+        && textCheck_.Start(path_, kDigestLength, kDigestPasses, TextSeed, 0, recordOffset - kDigestLength);
+    if (!beside && file_.VerifyDigest(kDigestLength, kDigestPasses, TextSeed, 0, recordOffset - kDigestLength))
         return LumBookOpenResult::Corrupted;
     // A rewrite of the records that was cut short is finished first, so
-    // the records read are the ones last saved.
-    if (access_ == LumBookAccess::ReadWrite && RecoverRecords(file_, path_) == LumJournalRecovery::Applied)
-        size = file_.Size();
+    // the records read are the ones last saved. It writes into the book, so
+    // the text must hold first.
+    if (access_ == LumBookAccess::ReadWrite && WideFileExists(RecordJournalPath(path_))) {
+        if (!TextHolds())
+            return LumBookOpenResult::Corrupted;
+        if (RecoverRecords(file_, path_) == LumJournalRecovery::Applied)
+            size = file_.Size();
+    }
     const bool recordsIntact = size >= recordOffset + kDigestLength
         && !file_.VerifyDigest(kDigestLength, kDigestPasses, RecordSeed, recordOffset, size - kDigestLength);
     if (!LoadTables())
@@ -100,11 +126,12 @@ LumBookOpenResult LumBookFile::OpenAttached(LumProgressSink* progress)
 
     if (!recordsIntact && access_ == LumBookAccess::ReadOnly)
         return LumBookOpenResult::Corrupted;
-    LoadRecords(recordsIntact, progress);
+    if (!LoadRecords(recordsIntact, progress))
+        return LumBookOpenResult::Corrupted;
     return LumBookOpenResult::Opened;
 }
 
-void LumBookFile::LoadRecords(bool recordsIntact, LumProgressSink* progress)
+bool LumBookFile::LoadRecords(bool recordsIntact, LumProgressSink* progress)
 {
     if (recordsIntact) {
         options_ = std::make_unique<LumOpt>();
@@ -120,6 +147,10 @@ void LumBookFile::LoadRecords(bool recordsIntact, LumProgressSink* progress)
     LumOpt* headings = options_->FindChild(RecHeadings);
     if (headings == nullptr || headings->GetNumber() < 0) {
         const int64_t textLength = TextEnd() - TextStart();
+        // The headings found are stored in the book, and a scan of the
+        // whole text gains little from the overlap.
+        if (!TextHolds())
+            return false;
         LumProgress bar(progress, textLength, kCaptionTextConvert);
         if (access_ == LumBookAccess::ReadWrite)
             DetectHeadings(file_, *options_, paragIndex_, 0, textLength, &bar);
@@ -127,6 +158,7 @@ void LumBookFile::LoadRecords(bool recordsIntact, LumProgressSink* progress)
             FindHeadings(file_, *options_, paragIndex_, 0, textLength, &bar);
     }
     TakeBookmarks();
+    return true;
 }
 
 bool LumBookFile::LoadTables()
@@ -162,7 +194,7 @@ void LumBookFile::TakeBookmarks()
 
 void LumBookFile::SaveState(int32_t position, int32_t positionY, int32_t formatting, bool proportional)
 {
-    if (!IsOpen() || access_ == LumBookAccess::ReadOnly)
+    if (!IsOpen() || access_ == LumBookAccess::ReadOnly || AwaitText() != LumBookOpenResult::Opened)
         return;
     LumOpt& node = *options_;
     node.SetChildNumber(RecPosition, position);
@@ -203,6 +235,7 @@ void LumBookFile::Close()
 
 void LumBookFile::Detach()
 {
+    textCheck_.Cancel();
     try {
         file_.Close();
     } catch (const IoFailure&) {

@@ -11,6 +11,7 @@
 // record digest. See LumBookHeader and LumBookRecords.h.
 #include "books/LumBookHeader.h"
 #include "books/LumBookmark.h"
+#include "storage/LumDigestCheck.h"
 #include "storage/LumFile.h"
 
 #include <cstdint>
@@ -47,6 +48,19 @@ enum class LumBookAccess {
     ReadOnly,
 };
 
+// When Open checks the digest of the text, the larger part of opening a
+// large book.
+enum class LumTextCheck {
+    // Before it returns.
+    Before,
+    // Beside the caller: Open returns Opened once everything else holds and
+    // the check goes on in a thread of its own. The text must not be shown
+    // or trusted before AwaitText says it holds. Opens that write into the
+    // book (a journal to finish, headings to store) wait for the verdict
+    // first, so a book whose text fails is never written to.
+    Beside,
+};
+
 // One detected heading: a paragraph index and the number of its words.
 struct LumHeading {
     uint32_t paragraph = 0;
@@ -78,14 +92,23 @@ public:
     // instead of refusing the book (see RecordsRecovered). After a failure
     // no book is open.
     LumBookOpenResult Open(const std::u16string& path, LumProgressSink* progress = nullptr,
-        LumBookAccess access = LumBookAccess::ReadWrite);
+        LumBookAccess access = LumBookAccess::ReadWrite, LumTextCheck check = LumTextCheck::Before);
+
+    // True while the text digest of a book opened with LumTextCheck::Beside
+    // has not been settled.
+    bool TextPending() const { return textCheck_.Pending(); }
+    // Settles the text digest, taking part in the check: Opened when a book
+    // is open and its text holds; Corrupted when the text fails (the book
+    // is closed then) or no book is open.
+    LumBookOpenResult AwaitText();
 
     // Writes the reading state into the record area: the position and its
     // vertical place as the view computed them, the font width, the text
     // formatting, and the bookmark list; then the records are rewritten
     // through their journal (LumRecordJournal.h), so that an interruption
     // leaves the old state or the new one. Does nothing when no book is
-    // open or it was opened read-only. Raises IoFailure.
+    // open, it was opened read-only or its text turns out damaged (it is
+    // closed then). Raises IoFailure.
     void SaveState(int32_t position, int32_t positionY, int32_t formatting, bool proportional);
 
     // Detaches the file, empties the bookmark list and forgets the book's
@@ -129,8 +152,10 @@ public:
     std::vector<LumHeading> Headings() const;
 
 private:
-    LumBookOpenResult OpenAttached(LumProgressSink* progress);
-    void LoadRecords(bool recordsIntact, LumProgressSink* progress);
+    LumBookOpenResult OpenAttached(LumProgressSink* progress, LumTextCheck check);
+    // The text digest's verdict, waiting for it when it is pending.
+    bool TextHolds();
+    bool LoadRecords(bool recordsIntact, LumProgressSink* progress);
     bool LoadTables();
     void BuildDefaultRecords();
     void TakeBookmarks();
@@ -138,6 +163,7 @@ private:
     void Detach();
 
     LumFile file_;
+    LumDigestCheck textCheck_;
     LumBookHeader header_;
     std::vector<uint32_t> paragIndex_;
     std::vector<uint32_t> lineIndex_;

@@ -444,11 +444,12 @@ void LumRenderParag::CloseBook(int32_t formatting, bool proportional)
 }
 
 LumBookOpenResult LumRenderParag::OpenBook(const std::u16string& path, int32_t formatting, bool proportional,
-    const std::function<void(LumOpt*)>& applyBookOptions, LumProgressSink* progress, LumBookAccess access)
+    const std::function<void(LumOpt*)>& applyBookOptions, LumProgressSink* progress, LumBookAccess access,
+    LumTextCheck check)
 {
     CloseBook(formatting, proportional);
     AttachText(nullptr);
-    const LumBookOpenResult result = book_.Open(path, progress, access);
+    const LumBookOpenResult result = book_.Open(path, progress, access, check);
     if (result != LumBookOpenResult::Opened)
         return result;
     AttachText(&bookText_);
@@ -457,4 +458,20 @@ LumBookOpenResult LumRenderParag::OpenBook(const std::u16string& path, int32_t f
     const int y = int((int64_t(book_.StoredPositionY()) * setup_.Height()) >> kStoredRowShift);
     JumpTo(uint32_t(book_.StoredPosition()), y);
     return result;
+}
+
+LumBookOpenResult LumRenderParag::AwaitBookText()
+{
+    const LumBookOpenResult verdict = book_.AwaitText();
+    if (verdict != LumBookOpenResult::Opened)
+        AttachText(nullptr);
+    return verdict;
+}
+
+void LumRenderParag::PrerenderScreen()
+{
+    for (const LumRenderScreenLine& node : cache_.ScreenLines())
+        for (LumRenderWordObject& word : node.Line->Words)
+            if (!word.Rendered)
+                prerender_.RenderWord(&word);
 }

@@ -79,10 +79,15 @@ public:
     // the file is checked and loaded, `applyBookOptions` receives the
     // book's record tree (the owner applies the book's font width and
     // formatting and configures the model), and the stored reading
-    // position is laid out. After a failure no book is open.
+    // position is laid out. After a failure no book is open. With
+    // LumTextCheck::Beside the text digest may still be unsettled when it
+    // returns Opened: nothing of the text may be shown before AwaitBookText.
     LumBookOpenResult OpenBook(const std::u16string& path, int32_t formatting, bool proportional,
         const std::function<void(LumOpt*)>& applyBookOptions, LumProgressSink* progress = nullptr,
-        LumBookAccess access = LumBookAccess::ReadWrite);
+        LumBookAccess access = LumBookAccess::ReadWrite, LumTextCheck check = LumTextCheck::Before);
+    // Settles the text digest of the open book (LumBookFile::AwaitText);
+    // when it fails the book is closed unsaved and the cache dropped.
+    LumBookOpenResult AwaitBookText();
     // Writes the reading position, the given formatting and font width and
     // the bookmarks into the open book. Raises IoFailure.
     void SaveBookState(int32_t formatting, bool proportional);
@@ -134,6 +139,9 @@ public:
     // value, 0 for none.
     bool PrerenderStep(int64_t deadline) { return prerender_.Step(deadline); }
     void RenderWord(LumRenderWordObject* word) { prerender_.RenderWord(word); }
+    // Renders every word of the lines wholly on the surface, which the
+    // first frame needs before anything else.
+    void PrerenderScreen();
     [[nodiscard]] const LumPrerenderer& Prerenderer() const { return prerender_; }
     // Composes surface rows [firstRow, endRow) and copies them to the target
     // at (xOffset, yOffset + row).

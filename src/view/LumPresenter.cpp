@@ -1,6 +1,7 @@
 #include "view/LumPresenter.h"
 
 #include "layout/LumRenderParag.h"
+#include "layout/LumRowOps.h"
 #include "adapters/LumClock.h"
 #include "settings/LumOptions.h"
 #include "view/LumEventPump.h"
@@ -355,6 +356,13 @@ void LumPresenter::PaintSurface(const QRect& rect)
     const int end = std::min(v.Inputs().surface.height, rect.bottom() + 1);
     if (first >= end)
         return;
+    if (v.Book().TextPending()) {
+        // A book whose text is still being checked shows nothing of it.
+        const int width = std::min(back.width, v.Inputs().surface.width);
+        for (int row = first; row < end && row < back.height; ++row)
+            LumRowOps::Fill(back.Row(row), width, v.Inputs().colours.background);
+        return;
+    }
     if (v.Inputs().autoMode == LumAutoMode::Wave)
         v.DrawWaveRows(back, 0, 0, first, end);
     else

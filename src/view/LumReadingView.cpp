@@ -145,12 +145,33 @@ LumBookOpenResult LumReadingView::OpenBook(const std::u16string& path,
         else
             ApplyViewOptions();
     };
-    const LumBookOpenResult result =
-        view_.OpenBook(path, int32_t(options_.Formatting()), options_.Proportional(), apply, progress);
+    const TextFormatting formatting = options_.Formatting();
+    const bool proportional = options_.Proportional();
+    LumBookOpenResult result = view_.OpenBook(path, int32_t(formatting), proportional, apply, progress,
+        LumBookAccess::ReadWrite, LumTextCheck::Beside);
+    if (result == LumBookOpenResult::Opened) {
+        // The first screen's words are drawn while the text digest is
+        // checked beside; the frame is shown only once it holds.
+        view_.PrerenderScreen();
+        result = view_.AwaitBookText();
+        if (result != LumBookOpenResult::Opened)
+            RestoreOptionsOfFailedOpen(formatting, proportional);
+    }
     speedMeter_.Reset(clock_->Now());
     stateSaver_->BookOpened();
     Invalidate();
     return result;
+}
+
+void LumReadingView::RestoreOptionsOfFailedOpen(TextFormatting formatting, bool proportional)
+{
+    // The book's options were applied before its text was found damaged;
+    // a refused book leaves them as they were, as when it is refused at
+    // once.
+    options_.BeginUpdate();
+    options_.SetTextFormatting(formatting);
+    options_.SetProportional(proportional);
+    options_.EndUpdate();
 }
 
 void LumReadingView::SaveBookState()

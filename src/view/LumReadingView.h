@@ -95,6 +95,10 @@ public:
     // at its stored position. `applyBookOptions` applies the book's own
     // options (the configuration's ApplyBookOptions); it runs while the
     // book is attached, and the layout event it raises rebuilds the view.
+    // The text digest is checked beside the layout of the first frame; it
+    // returns only once it is settled, and a book whose text fails is
+    // closed unshown (Corrupted) with the formatting and font width left
+    // as they were.
     LumBookOpenResult OpenBook(const std::u16string& path, const std::function<void(LumOpt*)>& applyBookOptions,
         LumProgressSink* progress = nullptr);
     // Writes the reading state into the open book. Raises IoFailure.
@@ -208,6 +212,7 @@ public:
     LumStateSaver& StateSaver() { return *stateSaver_; }
 
 private:
+    void RestoreOptionsOfFailedOpen(TextFormatting formatting, bool proportional);
     void AnchorMoved();
     // The nearest bookmark after (or before) the first screen line.
     void StepToBookmark(bool forward);

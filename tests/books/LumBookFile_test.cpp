@@ -1,5 +1,6 @@
 #include "books/LumBookFile.h"
 #include "books/LumBookRecords.h"
+#include "books/LumRecordJournal.h"
 #include "storage/LumCrypt.h"
 #include "storage/LumFile.h"
 #include "storage/LumOpt.h"
@@ -18,8 +19,9 @@ namespace {
 const std::u16string kNovel = u"CHAPTER 1\r\n\r\n    It was a dark night. The wind\r\nhowled and the rain fell.\r\n"
                               u"    Nobody came.\r\n\r\nCHAPTER 2\r\n\r\n    Morning came at last.\r\n";
 
-// A book written from kNovel, its path and its bytes.
-class BookFileTest : public ::testing::Test {
+// A book written from kNovel, its path and its bytes. Every case runs with
+// the text digest checked before Open returns and beside it.
+class BookFileTest : public ::testing::TestWithParam<LumTextCheck> {
 protected:
     void SetUp() override
     {
@@ -44,14 +46,23 @@ protected:
         file.Close();
     }
 
+    // Opens with the case's text check and settles it, as every caller
+    // that reads the book does.
+    LumBookOpenResult Open(LumBookFile& book, const std::u16string& path, LumProgressSink* progress = nullptr,
+        LumBookAccess access = LumBookAccess::ReadWrite) const
+    {
+        const LumBookOpenResult result = book.Open(path, progress, access, GetParam());
+        return result == LumBookOpenResult::Opened ? book.AwaitText() : result;
+    }
+
     TempDir dir_;
     std::u16string path_;
 };
 
-TEST_F(BookFileTest, OpensWithTablesRecordsAndHeadings)
+TEST_P(BookFileTest, OpensWithTablesRecordsAndHeadings)
 {
     LumBookFile book;
-    ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
     EXPECT_EQ(book.Name(), u"novel.book");
     EXPECT_FALSE(book.RecordsRecovered());
     EXPECT_EQ(book.TextStart(), 40u);
@@ -74,16 +85,16 @@ TEST_F(BookFileTest, OpensWithTablesRecordsAndHeadings)
     EXPECT_TRUE(book.Name().empty());
 }
 
-TEST_F(BookFileTest, SavedStateAndBookmarksComeBack)
+TEST_P(BookFileTest, SavedStateAndBookmarksComeBack)
 {
     LumBookFile book;
-    ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
     book.Bookmarks().AddBookmark(120, u"It was");
     book.Bookmarks().AddBookmark(60, u"CHAPTER \U0001D11E");
     book.SaveState(77, -3000, 2, false);
     book.Close();
 
-    ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
     EXPECT_EQ(book.StoredPosition(), 77);
     EXPECT_EQ(book.StoredPositionY(), -3000);
     EXPECT_EQ(book.StoredFormatting(), 2);
@@ -101,14 +112,14 @@ TEST_F(BookFileTest, SavedStateAndBookmarksComeBack)
     book.Bookmarks().ClearBookmarks();
     book.SaveState(40, 16384, 1, true);
     book.Close();
-    ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
     EXPECT_TRUE(book.Bookmarks().Empty());
 }
 
-TEST_F(BookFileTest, BookmarkWithoutNameIsSkipped)
+TEST_P(BookFileTest, BookmarkWithoutNameIsSkipped)
 {
     LumBookFile book;
-    ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
     LumOpt* stored = book.Options()->AddChild(RecBookmarks);
     const uint8_t bare[4] = {50, 0, 0, 0};
     stored->AddChild(0)->SetPayload(bare, 4);
@@ -116,13 +127,13 @@ TEST_F(BookFileTest, BookmarkWithoutNameIsSkipped)
     stored->AddChild(1)->SetPayload(named, 6);
     RewriteRecords(book.File(), *book.Options());
     book.Close();
-    ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
     ASSERT_EQ(book.Bookmarks().Count(), 1u);
     EXPECT_EQ(book.Bookmarks().Items()[0].offset, 90);
     EXPECT_EQ(book.Bookmarks().Items()[0].name, u"x");
 }
 
-TEST_F(BookFileTest, HeaderDamageIsNotABook)
+TEST_P(BookFileTest, HeaderDamageIsNotABook)
 {
     struct Case {
         const char* what;
@@ -148,32 +159,87 @@ TEST_F(BookFileTest, HeaderDamageIsNotABook)
             bytes[c.offset + i] = uint8_t(c.value >> (8 * i));
         Store(bytes);
         LumBookFile book;
-        EXPECT_EQ(book.Open(path_), LumBookOpenResult::NotBook) << c.what;
+        EXPECT_EQ(Open(book, path_), LumBookOpenResult::NotBook) << c.what;
         EXPECT_FALSE(book.IsOpen()) << c.what;
     }
     // Consistent offsets, but the file ends before the record area.
     Store(std::vector<uint8_t>(original.begin(), original.begin() + U32At(original, 36) - 1));
     LumBookFile cut;
-    EXPECT_EQ(cut.Open(path_), LumBookOpenResult::NotBook);
+    EXPECT_EQ(Open(cut, path_), LumBookOpenResult::NotBook);
     Store({1, 2, 3});
     LumBookFile book;
-    EXPECT_EQ(book.Open(path_), LumBookOpenResult::NotBook);
-    EXPECT_EQ(book.Open(dir_.File("absent.book")), LumBookOpenResult::NotBook);
+    EXPECT_EQ(Open(book, path_), LumBookOpenResult::NotBook);
+    EXPECT_EQ(Open(book, dir_.File("absent.book")), LumBookOpenResult::NotBook);
     EXPECT_EQ(LumBookOpenMessageKey(LumBookOpenResult::NotBook), "Err00");
     EXPECT_EQ(LumBookOpenMessageKey(LumBookOpenResult::Corrupted), "Err01");
 }
 
-TEST_F(BookFileTest, TextDamageIsCorrupted)
+TEST_P(BookFileTest, TextDamageIsCorrupted)
 {
     auto bytes = Bytes();
     bytes[45] ^= 0x20;
     Store(bytes);
     LumBookFile book;
-    EXPECT_EQ(book.Open(path_), LumBookOpenResult::Corrupted);
+    EXPECT_EQ(Open(book, path_), LumBookOpenResult::Corrupted);
     EXPECT_FALSE(book.IsOpen());
 }
 
-TEST_F(BookFileTest, ForgedTablesWithValidDigestsAreNotABook)
+TEST_P(BookFileTest, DamagedTextIsNeverWrittenTo)
+{
+    struct Case {
+        const char* what;
+        bool withoutHeadings;  // an open that would store the headings it finds
+        bool journal;          // an open that would finish an interrupted rewrite
+        bool saveFirst;        // the state saved before the verdict is asked for
+    };
+    const Case cases[] = {
+        {"plain", false, false, false},
+        {"headings to find", true, false, false},
+        {"journal to finish", false, true, false},
+        {"state saved first", false, false, true},
+    };
+    const std::u16string journal = RecordJournalPath(path_);
+    for (const Case& c : cases) {
+        ASSERT_EQ(WriteTextBook(kNovel, path_, false, u"novel.txt"), LumWriteResult::Written);
+        std::filesystem::remove(dir_.Path() / "novel.book.records");
+        {
+            LumBookFile book;
+            ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened) << c.what;
+            if (c.withoutHeadings) {
+                delete book.Options()->FindChild(RecHeadings);
+                RewriteRecords(book.File(), *book.Options());
+            }
+            if (c.journal) {
+                book.Options()->SetChildNumber(RecPosition, 99);
+                WriteRecordJournal(book.File(), path_, *book.Options());
+            }
+            book.Close();
+        }
+        auto bytes = Bytes();
+        bytes[U32At(bytes, 20) - 3] ^= 0x20;
+        Store(bytes);
+
+        LumBookFile book;
+        LumBookOpenResult result = book.Open(path_, nullptr, LumBookAccess::ReadWrite, GetParam());
+        if (result == LumBookOpenResult::Opened) {
+            // Only an open that writes nothing leaves the verdict for later.
+            EXPECT_EQ(GetParam(), LumTextCheck::Beside) << c.what;
+            EXPECT_FALSE(c.withoutHeadings || c.journal) << c.what;
+            EXPECT_TRUE(book.TextPending()) << c.what;
+            if (c.saveFirst)
+                book.SaveState(99, 0, 2, false);
+            result = book.AwaitText();
+        }
+        EXPECT_EQ(result, LumBookOpenResult::Corrupted) << c.what;
+        EXPECT_EQ(book.AwaitText(), LumBookOpenResult::Corrupted) << c.what;
+        EXPECT_FALSE(book.IsOpen()) << c.what;
+        EXPECT_FALSE(book.TextPending()) << c.what;
+        EXPECT_EQ(Bytes(), bytes) << c.what;
+        EXPECT_EQ(WideFileExists(journal), c.journal) << c.what;
+    }
+}
+
+TEST_P(BookFileTest, ForgedTablesWithValidDigestsAreNotABook)
 {
     const auto original = Bytes();
     const uint32_t paragAt = U32At(original, 20);
@@ -196,17 +262,20 @@ TEST_F(BookFileTest, ForgedTablesWithValidDigestsAreNotABook)
         for (int i = 0; i < 4; ++i)
             bytes[c.at + i] = uint8_t(c.value >> (8 * i));
         Store(bytes);
+        LumBookFile damaged;
+        // Unsealed, the forgery is damage to the digested area first of all.
+        EXPECT_EQ(Open(damaged, path_), LumBookOpenResult::Corrupted) << c.what;
         Reseal();
         LumBookFile book;
-        EXPECT_EQ(book.Open(path_), LumBookOpenResult::NotBook) << c.what;
+        EXPECT_EQ(Open(book, path_), LumBookOpenResult::NotBook) << c.what;
     }
 }
 
-TEST_F(BookFileTest, DamagedRecordsAreReplacedWhenTheTextIsIntact)
+TEST_P(BookFileTest, DamagedRecordsAreReplacedWhenTheTextIsIntact)
 {
     {
         LumBookFile book;
-        ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+        ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
         book.Bookmarks().AddBookmark(100, u"mark");
         book.SaveState(100, 0, 2, false);
         book.Close();
@@ -231,11 +300,11 @@ TEST_F(BookFileTest, DamagedRecordsAreReplacedWhenTheTextIsIntact)
         Store(c.bytes);
         // A tool that only looks reports the damage and writes nothing.
         LumBookFile look;
-        EXPECT_EQ(look.Open(path_, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Corrupted) << c.what;
+        EXPECT_EQ(Open(look, path_, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Corrupted) << c.what;
         EXPECT_EQ(Bytes(), c.bytes) << c.what;
 
         LumBookFile book;
-        ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened) << c.what;
+        ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened) << c.what;
         EXPECT_TRUE(book.RecordsRecovered()) << c.what;
         EXPECT_EQ(book.StoredPosition(), 40) << c.what;
         EXPECT_EQ(book.StoredPositionY(), 16384) << c.what;
@@ -243,16 +312,16 @@ TEST_F(BookFileTest, DamagedRecordsAreReplacedWhenTheTextIsIntact)
         EXPECT_EQ(book.Headings().size(), 2u) << c.what;
         book.Close();
         // The fresh records were written: the next open is a plain one.
-        ASSERT_EQ(book.Open(path_, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Opened) << c.what;
+        ASSERT_EQ(Open(book, path_, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Opened) << c.what;
         EXPECT_FALSE(book.RecordsRecovered()) << c.what;
     }
 }
 
-TEST_F(BookFileTest, MissingHeadingsAreDetectedAtTheFirstOpen)
+TEST_P(BookFileTest, MissingHeadingsAreDetectedAtTheFirstOpen)
 {
     {
         LumBookFile book;
-        ASSERT_EQ(book.Open(path_), LumBookOpenResult::Opened);
+        ASSERT_EQ(Open(book, path_), LumBookOpenResult::Opened);
         delete book.Options()->FindChild(RecHeadings);
         RewriteRecords(book.File(), *book.Options());
         book.Close();
@@ -261,14 +330,14 @@ TEST_F(BookFileTest, MissingHeadingsAreDetectedAtTheFirstOpen)
     {
         // Read-only: found in memory, nothing written.
         LumBookFile book;
-        ASSERT_EQ(book.Open(path_, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Opened);
+        ASSERT_EQ(Open(book, path_, nullptr, LumBookAccess::ReadOnly), LumBookOpenResult::Opened);
         EXPECT_EQ(book.Headings().size(), 2u);
         book.Close();
         EXPECT_EQ(Bytes().size(), sizeWithout);
     }
     RecordingProgress sink;
     LumBookFile book;
-    ASSERT_EQ(book.Open(path_, &sink), LumBookOpenResult::Opened);
+    ASSERT_EQ(Open(book, path_, &sink), LumBookOpenResult::Opened);
     EXPECT_EQ(book.Headings().size(), 2u);
     const int64_t textLength = int64_t(book.TextEnd()) - 40;
     const auto paragraphs = int64_t(book.ParagraphCount());
@@ -283,5 +352,10 @@ TEST_F(BookFileTest, MissingHeadingsAreDetectedAtTheFirstOpen)
     EXPECT_EQ(sink.events[size_t(paragraphs)].value, (paragraphs - 1) * textLength / paragraphs);
     EXPECT_EQ(sink.events.back().what, 'H');
 }
+
+INSTANTIATE_TEST_SUITE_P(TextCheck, BookFileTest, ::testing::Values(LumTextCheck::Before, LumTextCheck::Beside),
+    [](const ::testing::TestParamInfo<LumTextCheck>& info) {
+        return info.param == LumTextCheck::Before ? std::string("Before") : std::string("Beside");
+    });
 
 } // namespace

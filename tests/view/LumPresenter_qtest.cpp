@@ -3,6 +3,8 @@
 // by drawing only the rows a step uncovers.
 #include "ReadingViewFixture.h"
 
+#include "books/BookTestSupport.h"
+#include "support/TestSupport.h"
 #include "view/LumPresenter.h"
 
 #include <QScreen>
@@ -48,7 +50,48 @@ class LumPresenterTest : public QObject {
 private slots:
     void ticksShowTheFullRepaintFrame_data();
     void ticksShowTheFullRepaintFrame();
+    void nothingOfAnUncheckedTextIsPainted();
 };
+
+// A paint that comes while the text digest is still being checked shows
+// the background only; once the text holds, the same paint shows it.
+void LumPresenterTest::nothingOfAnUncheckedTextIsPainted()
+{
+    ReadingViewFixture fx;
+    TempDir dir;
+    const std::u16string path = dir.File("pending.book");
+    std::u16string text;
+    for (int i = 0; i < 50; ++i)
+        text += u"    A paragraph of words that the box font draws as solid boxes.\r\n";
+    QVERIFY(WriteTextBook(text, path) == LumWriteResult::Written);
+    QCOMPARE(fx.View().OpenBook(path, 1, true, [&](LumOpt*) { fx.View().ApplyMetrics(); }, nullptr,
+                 LumBookAccess::ReadOnly, LumTextCheck::Beside),
+        LumBookOpenResult::Opened);
+    QVERIFY(fx.View().Book().TextPending());
+    QVERIFY(!fx.View().Cache().ScreenLines().empty());
+
+    const QRect all(0, 0, ReadingViewFixture::kWidth, ReadingViewFixture::kHeight);
+    const auto inkRows = [&fx] {
+        LumBitmap24& back = fx.surface.BackBuffer();
+        const uint32_t background = fx.View().Inputs().colours.background;
+        int rows = 0;
+        for (int y = 0; y < back.height; ++y) {
+            const uint8_t* p = back.Row(y);
+            for (int x = 0; x < back.width; ++x, p += 3)
+                if ((uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16) != background) {
+                    ++rows;
+                    break;
+                }
+        }
+        return rows;
+    };
+    fx.surface.OnPaint(all);
+    QCOMPARE(inkRows(), 0);
+
+    QCOMPARE(fx.View().AwaitBookText(), LumBookOpenResult::Opened);
+    fx.surface.OnPaint(all);
+    QVERIFY(inkRows() > 0);
+}
 
 void LumPresenterTest::ticksShowTheFullRepaintFrame_data()
 {

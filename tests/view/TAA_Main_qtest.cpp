@@ -283,6 +283,56 @@ private slots:
         }));
     }
 
+    // The text digest is checked beside the layout of the first frame: a
+    // book whose text fails is refused with the "corrupted" message,
+    // nothing of it is shown and the window's formatting and font width
+    // stay as they were; the same book undamaged opens with the words of
+    // its first screen drawn.
+    void damagedTextIsRefusedUnshown()
+    {
+        const std::u16string name = MakeBook();
+        QVERIFY(!name.empty());
+        const std::filesystem::path file = home_->Path() / "Books" / "test.lum";
+        const std::vector<uint8_t> good = ReadAllBytes(file);
+        std::vector<uint8_t> damaged = good;
+        const uint32_t textEnd = U32At(good, 20);
+        damaged[40 + (textEnd - 40) / 2] ^= 0x20;
+        WriteAllBytes(file, damaged);
+
+        TAA_Main main;
+        QStringList messages;
+        main.OnMessage = [&](const QString&, const QString& text) { messages << text; };
+        QVERIFY(ShowRunAndClose(main, [&] {
+            LumOptions& options = main.Reading().Options();
+            // The opposite of what the book stores, so that applying its
+            // options would show.
+            options.BeginUpdate();
+            options.SetProportional(false);
+            options.SetTextFormatting(TextFormatting::Original);
+            options.EndUpdate();
+            QVERIFY(!main.OpenBook(BooksFolder() + name));
+            QVERIFY(!main.Reading().BookShown());
+            QVERIFY(!main.Reading().View().Book().IsOpen());
+            QVERIFY(!options.Proportional());
+            QVERIFY(options.Formatting() == TextFormatting::Original);
+            QCOMPARE(ReadAllBytes(file), damaged);
+
+            WriteAllBytes(file, good);
+            QVERIFY(main.OpenBook(BooksFolder() + name));
+            QVERIFY(main.Reading().BookShown());
+            QVERIFY(!main.Reading().View().Book().TextPending());
+            QVERIFY(options.Proportional());
+            const auto& screen = main.Reading().View().Cache().ScreenLines();
+            QVERIFY(!screen.empty());
+            for (const auto& node : screen)
+                for (const auto& word : node.Line->Words)
+                    QVERIFY(word.Rendered);
+        }));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front(),
+            QString::fromStdU16String(LumInterfaceLanguage::Program().LookupText("TAA_Main", "Err01")));
+    }
+
     void alarmRingsOnceInItsMinute()
     {
         QTime now(7, 29);
