@@ -73,7 +73,7 @@ bool LumBookHeader::ReadTable(LumFile& file, int64_t position, uint32_t count, s
         file.Read(bytes.data(), piece * 4, position + int64_t(done) * 4);
         for (uint32_t i = 0; i < piece; ++i) {
             const uint8_t* p = bytes.data() + size_t(i) * 4;
-            const uint32_t value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+            const uint32_t value = Le32(p);
             if (value < previous || value > paragTableOffset)
                 return false;
             table.push_back(value);

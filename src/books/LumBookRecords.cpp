@@ -1,5 +1,6 @@
 #include "books/LumBookRecords.h"
 
+#include "platform/LittleEndian.h"
 #include "storage/LumCrypt.h"
 #include "storage/LumFile.h"
 #include "storage/LumOpt.h"
@@ -8,7 +9,7 @@ uint32_t ReadRecordOffset(LumFile& file)
 {
     uint8_t bytes[4];
     file.Read(bytes, 4, 36);
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return Le32(bytes);
 }
 
 void RewriteRecords(LumFile& file, LumOpt& node)

@@ -2,6 +2,7 @@
 
 #include "books/LumBookRecords.h"
 #include "platform/AtomicFileWrite.h"
+#include "platform/LittleEndian.h"
 #include "platform/PlatformFile.h"
 #include "storage/IoFailure.h"
 #include "storage/LumCrypt.h"
@@ -31,13 +32,12 @@ constexpr uint32_t kMaxRecordBytes = uint32_t(1) << 26;
 
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t value)
 {
-    for (size_t i = 0; i < 4; ++i)
-        out[at + i] = uint8_t(value >> (8 * i));
+    PutLe32(out.data() + at, value);
 }
 
 uint32_t GetU32(const std::vector<uint8_t>& in, size_t at)
 {
-    return uint32_t(in[at]) | uint32_t(in[at + 1]) << 8 | uint32_t(in[at + 2]) << 16 | uint32_t(in[at + 3]) << 24;
+    return Le32(in.data() + at);
 }
 
 std::vector<uint8_t> RecordDigest(const uint8_t* bytes, size_t length)

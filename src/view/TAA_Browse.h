@@ -141,6 +141,10 @@ public:
     std::u16string ImportAndChoose(const std::vector<std::u16string>& files);
     // The library's book of a source file (same name and size), or null.
     LumBrowseFileObject* FindBookOf(const std::u16string& file) const;
+    // The library's entry whose book file `file` is, or null.
+    LumBrowseFileObject* EntryOfBookFile(const std::u16string& file) const;
+    // A book file of the library, or else the book of a source file.
+    LumBrowseFileObject* EntryOfFile(const std::u16string& file) const;
     // "Read the Book" with a book chosen other than by the tree.
     void ReadBook(const std::u16string& bookPath);
     // Whether a drop is taken now: not while an import runs.

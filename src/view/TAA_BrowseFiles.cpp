@@ -43,13 +43,34 @@ LumBrowseFileObject* TAA_Browse::FindBookOf(const std::u16string& file) const
     return nullptr;
 }
 
+LumBrowseFileObject* TAA_Browse::EntryOfBookFile(const std::u16string& file) const
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(std::filesystem::path(file), error);
+    if (error)
+        return nullptr;
+    for (const auto& entry : library_.Entries()) {
+        const std::filesystem::path book =
+            std::filesystem::weakly_canonical(std::filesystem::path(entry->bookPath), error);
+        if (!error && book == wanted)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+LumBrowseFileObject* TAA_Browse::EntryOfFile(const std::u16string& file) const
+{
+    LumBrowseFileObject* entry = EntryOfBookFile(file);
+    return entry != nullptr ? entry : FindBookOf(file);
+}
+
 std::u16string TAA_Browse::ImportAndChoose(const std::vector<std::u16string>& files)
 {
     if (!loaded_)
         LoadLibrary();
     std::vector<std::u16string> toImport;
     for (const std::u16string& file : files)
-        if (FindBookOf(file) == nullptr)
+        if (EntryOfFile(file) == nullptr)
             toImport.push_back(file);
     std::unordered_set<const LumBrowseFileObject*> before;
     for (const auto& entry : library_.Entries())
@@ -64,7 +85,7 @@ std::u16string TAA_Browse::ImportAndChoose(const std::vector<std::u16string>& fi
             added.push_back(entry.get());
     LumBrowseFileObject* chosen = nullptr;
     for (const std::u16string& file : files) {
-        chosen = FindBookOf(file);
+        chosen = EntryOfFile(file);
         if (chosen != nullptr)
             break;
     }

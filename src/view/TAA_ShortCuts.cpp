@@ -2,10 +2,12 @@
 
 #include "settings/LumInterfaceLanguage.h"
 #include "settings/LumShortcutTable.h"
+#include "view/LumFitText.h"
 #include "view/LumScreenFit.h"
 #include "view/TLumShortcutGrid.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -60,6 +62,11 @@ void TAA_ShortCuts::ApplyTexts()
     setWindowTitle(text("TAA_ShortCuts", "TextCaption"));
     leftMouse_->setText(text("TAA_ShortCuts", "LabelLeftMouse"));
     rightMouse_->setText(text("TAA_ShortCuts", "LabelRightMouse"));
+    // The two help lines are longer than their room in most languages,
+    // English included; they are set smaller rather than cut.
+    const int largest = QFontInfo(font()).pixelSize();
+    LumFitText::Fit(*leftMouse_, leftMouse_->text(), leftMouse_->width(), largest);
+    LumFitText::Fit(*rightMouse_, rightMouse_->text(), rightMouse_->width(), largest);
     ok_->setText(text("TAA_ShortCuts", "ButtonOK"));
     cancel_->setText(text("TAA_ShortCuts", "ButtonCancel"));
     QStringList names;

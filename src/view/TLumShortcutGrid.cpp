@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -76,6 +78,24 @@ void TLumShortcutGrid::Select(int row, int column)
     update();
 }
 
+namespace {
+
+// Room around a key name inside its cell.
+constexpr int kKeyTextRoom = 4;
+constexpr int kSmallestKeyPixels = 7;
+
+QFont FittedFont(QFont font, const QString& text, int room)
+{
+    for (int pixels = QFontInfo(font).pixelSize(); pixels >= kSmallestKeyPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    return font;
+}
+
+}  // namespace
+
 void TLumShortcutGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -109,7 +129,12 @@ void TLumShortcutGrid::paintEvent(QPaintEvent*)
                 painter.drawRect(cell.adjusted(1, 1, -1, -1));
             }
             painter.setPen(text);
-            painter.drawText(cell, Qt::AlignCenter, VirtualKeyName(key));
+            // Key names of other languages ("Page suiv.") run wider than
+            // the 50-pixel cells; they are set smaller rather than cut.
+            const QString name = VirtualKeyName(key);
+            painter.setFont(FittedFont(font(), name, cell.width() - kKeyTextRoom));
+            painter.drawText(cell, Qt::AlignCenter, name);
+            painter.setFont(font());
         }
     }
 }

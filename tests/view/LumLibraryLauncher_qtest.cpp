@@ -330,6 +330,27 @@ private slots:
                 });
             QVERIFY(script.Run([&] { program.main.show(); }));
         }
+        {
+            // One of the library's own book files, as a file manager hands
+            // it over: it is opened, not offered as a text to import.
+            std::u16string bookPath;
+            {
+                Program program;
+                program.Browse().LoadLibrary();
+                bookPath = EntryOf(program.Browse(), u"fresh.txt")->bookPath;
+            }
+            Program program;
+            program.launcher.OpenFiles({bookPath});
+            Script script(program.main);
+            script.When([&] { return program.main.Reading().Loop().Running(); },
+                [&] {
+                    QCOMPARE(program.previews, 0);
+                    QCOMPARE(program.Browse().Library().Count(), size_t(3));
+                    QCOMPARE(program.OpenBookPath(), bookPath);
+                    program.main.close();
+                });
+            QVERIFY(script.Run([&] { program.main.show(); }));
+        }
     }
 
     void FilesHandedOverWhileTheLibraryIsOpenAreReadThere()

@@ -124,6 +124,7 @@ private slots:
         }
         QList<QLabel*> labels = Panel().findChildren<QLabel*>();
         labels += Panel().ProfileDialog().findChildren<QLabel*>();
+        labels += Panel().ShortcutDialog().findChildren<QLabel*>();
         for (QLabel* label : labels) {
             int wide = 0;
             for (const QString& line : label->text().split(u'\n'))
