@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 
 namespace {
 
@@ -12,6 +14,23 @@ QStringList& Override()
 {
     static QStringList roots;
     return roots;
+}
+
+std::function<QString()>& HandlerQuery()
+{
+    static std::function<QString()> query;
+    return query;
+}
+
+constexpr int kQueryMilliseconds = 3000;
+
+QString AskDesktopForHtmlHandler()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!query.waitForFinished(kQueryMilliseconds))
+        return {};
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 
 }  // namespace
@@ -47,4 +66,16 @@ QString LumHelpGuide::StartPage(int language)
         }
     }
     return {};
+}
+
+bool LumHelpGuide::DesktopHasBrowser()
+{
+    const QString handler = HandlerQuery() ? HandlerQuery()() : AskDesktopForHtmlHandler();
+    // Without an answer the opener is left to find a browser itself.
+    return handler != QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
+}
+
+void LumHelpGuide::SetHtmlHandlerQuery(std::function<QString()> query)
+{
+    HandlerQuery() = std::move(query);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class LumHelpGuide {
 public:
     static constexpr const char* kInstalledFolder = "share/lumiscriptorium/help";
@@ -27,4 +29,13 @@ public:
     static QString StartPage(int language);
     // The language folder a language number reads ("en", "ru").
     static QString FolderOf(int language);
+
+    // Whether the desktop has a browser for the guide. The reader takes
+    // HTML itself (it imports it), so on a desktop without a browser the
+    // opener hands the guide back to the reader as a book to import.
+    static bool DesktopHasBrowser();
+    // Replaces the question put to the desktop ("which application opens
+    // text/html?", answered with its desktop file name; tests); an empty
+    // function restores it.
+    static void SetHtmlHandlerQuery(std::function<QString()> query);
 };

@@ -7,6 +7,7 @@
 #include "storage/LumOpt.h"
 #include "view/LumFullScreenBounds.h"
 #include "view/LumHelpGuide.h"
+#include "view/LumMessageText.h"
 #include "view/LumOptionsPanel.h"
 #include "view/LumQtTranslations.h"
 #include "view/LumReaderTools.h"
@@ -368,6 +369,9 @@ void TAA_Main::OpenHelp()
         failure = SystemErrorText(ENOENT);
     else if (!file.isReadable())
         failure = SystemErrorText(EACCES);
+    else if (!LumHelpGuide::DesktopHasBrowser())
+        failure = LumMessageText::WithName(
+            QString::fromStdU16String(language_.LookupText("TAA_Main", "HelpNoBrowser")), path);
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         // Nothing could be started to show the file: the desktop's opener
         // is missing.

@@ -12,6 +12,7 @@
 #include "storage/WidePath.h"
 #include "support/TestSupport.h"
 #include "view/LumGaugeTexts.h"
+#include "view/LumHelpGuide.h"
 #include "view/LumLibraryLauncher.h"
 #include "view/LumReadingView.h"
 #include "view/TAA_Percent.h"
@@ -21,11 +22,17 @@
 #include "view/TLumToolBar.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -80,6 +87,13 @@ private:
             return {};
         return name;
     }
+
+public slots:
+    // Stands in for the desktop's opener.
+    void CatchUrl(const QUrl& url) { caught_ << url; }
+
+private:
+    QList<QUrl> caught_;
 
 private slots:
     void init()
@@ -482,6 +496,39 @@ private slots:
         main.OnMessage = [&](const QString& caption, const QString& text) { messages << caption << text; };
         main.OpenHelp();
         QCOMPARE(messages, (QStringList{QStringLiteral("Error"), QStringLiteral("No such file or directory")}));
+    }
+
+    void helpWithoutABrowserSaysWhereTheGuideIs()
+    {
+        // A desktop without a browser names the reader itself for HTML:
+        // the guide would come back as a book to import.
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("en")));
+        QFile page(root.filePath(QStringLiteral("en/index.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html></html>");
+        page.close();
+        LumHelpGuide::SetRoots({root.path()});
+        QGuiApplication::setDesktopFileName(QStringLiteral("lumiscriptorium"));
+        LumHelpGuide::SetHtmlHandlerQuery([] { return QStringLiteral("lumiscriptorium.desktop"); });
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "CatchUrl");
+        caught_.clear();
+        TAA_Main main;
+        QStringList messages;
+        main.OnMessage = [&](const QString& caption, const QString& text) { messages << caption << text; };
+        main.OpenHelp();
+        QCOMPARE(messages, (QStringList{QStringLiteral("Error"),
+            QStringLiteral("No web browser is set up to show the user guide. It is here: ") + QFileInfo(page).absoluteFilePath()}));
+        QVERIFY(caught_.isEmpty());
+        // A browser for HTML: the page goes to the desktop's opener.
+        LumHelpGuide::SetHtmlHandlerQuery([] { return QStringLiteral("firefox-esr.desktop"); });
+        messages.clear();
+        main.OpenHelp();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(caught_.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        LumHelpGuide::SetHtmlHandlerQuery({});
+        LumHelpGuide::SetRoots({});
     }
 
     void escapeDuringAnImportRequestsItsAbortOnly()
