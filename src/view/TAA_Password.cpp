@@ -99,7 +99,8 @@ void TAA_Password::LayOut(bool warning)
 
 void TAA_Password::ApplyTexts()
 {
-    setWindowTitle(Text(language_, "TextCaption"));
+    // A protected book (a PDF) has no archive: the caption says what asks.
+    setWindowTitle(Text(language_, forBook_ ? "TextCaptionBook" : "TextCaption"));
     archiveCaption_->setText(Text(language_, "LabelArchiveCaption"));
     fileNameCaption_->setText(Text(language_, "LabelFileNameCaption"));
     enterPassword_->setText(Text(language_, "LabelEnterPassword"));
@@ -111,6 +112,10 @@ void TAA_Password::ApplyTexts()
 
 bool TAA_Password::Ask(const QString& archive, const QString& member, bool previousWasWrong, QString& password)
 {
+    forBook_ = archive.isEmpty();
+    ApplyTexts();
+    archiveCaption_->setVisible(!forBook_);
+    archive_->setVisible(!forBook_);
     SetElidedText(archive_, archive);
     SetElidedText(fileName_, member);
     LayOut(previousWasWrong);

@@ -52,6 +52,7 @@ private:
     LumInterfaceLanguage& language_;
     QLabel* archiveCaption_ = nullptr;
     QLabel* archive_ = nullptr;
+    bool forBook_ = false;
     QLabel* fileNameCaption_ = nullptr;
     QLabel* fileName_ = nullptr;
     QLabel* wrongPassword_ = nullptr;

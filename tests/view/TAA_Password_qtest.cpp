@@ -129,6 +129,25 @@ private slots:
         }
     }
 
+    void protectedBookIsAskedForWithoutAnArchive()
+    {
+        TAA_Password dialog(LumInterfaceLanguage::Program());
+        QString password;
+        WhileAsking(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter the Book's Password"));
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("LabelArchiveCaption"))->isVisible());
+            dialog.reject();
+        });
+        QVERIFY(!dialog.Ask(QString(), QStringLiteral("protected.pdf"), false, password));
+        // An archive's member afterwards gets the archive's caption again.
+        WhileAsking(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Archive Password"));
+            QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("LabelArchiveCaption"))->isVisible());
+            dialog.reject();
+        });
+        QVERIFY(!dialog.Ask(QStringLiteral("books.zip"), QStringLiteral("b.txt"), false, password));
+    }
+
     void longArchivePathKeepsItsFileName()
     {
         TAA_Password dialog(LumInterfaceLanguage::Program());
