@@ -4,6 +4,7 @@
 #include "settings/LumInterfaceLanguage.h"
 #include "view/LumBookmarkIcons.h"
 #include "view/LumListTextDelegate.h"
+#include "view/LumRecordList.h"
 #include "view/LumScreenFit.h"
 #include "view/TAA_BookmarksModel.h"
 #include "view/TAA_Percent.h"
@@ -113,15 +114,8 @@ void TAA_Bookmarks::BuildList()
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRecordList(*list_);
     list_->header()->setStretchLastSection(false);
-    list_->header()->setSectionsMovable(false);
     list_->setColumnWidth(TAA_BookmarksModel::ColumnPosition, kPositionWidth);
     list_->setColumnWidth(TAA_BookmarksModel::ColumnText, kTextWidth);
     list_->setItemDelegateForColumn(TAA_BookmarksModel::ColumnText, new LumListTextDelegate(list_));

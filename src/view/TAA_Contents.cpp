@@ -2,6 +2,7 @@
 
 #include "settings/LumInterfaceLanguage.h"
 #include "view/LumListTextDelegate.h"
+#include "view/LumRecordList.h"
 #include "view/LumScreenFit.h"
 #include "view/TAA_ContentsModel.h"
 
@@ -30,16 +31,7 @@ TAA_Contents::TAA_Contents(LumInterfaceLanguage& language, QWidget* parent)
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    // Every row has the same height, so ten thousand headings lay out at
-    // once instead of row by row.
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->header()->setSectionsMovable(false);
+    SetUpRecordList(*list_);
     list_->header()->setStretchLastSection(true);
     list_->setColumnWidth(TAA_ContentsModel::ColumnPosition, kPositionWidth);
     list_->setItemDelegateForColumn(TAA_ContentsModel::ColumnText, new LumListTextDelegate(list_));
