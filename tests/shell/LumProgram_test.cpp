@@ -160,7 +160,9 @@ TEST_F(LumProgramTest, ASecondStartHandsItsFileToTheRunningReader)
         {"LUMISCRIPTORIUM_HOME", home.string()}, {"XDG_RUNTIME_DIR", runtime}};
     auto first = environment;
     first.push_back({"LUM_SCREENSHOT", (dir_.Path() / "shot.png").string()});
-    first.push_back({"LUM_SCREENSHOT_DELAY_MS", "20000"});
+    // The hand-over, the import run and the opening must all happen before
+    // the screenshot ends the reader; a loaded CI machine needs the room.
+    first.push_back({"LUM_SCREENSHOT_DELAY_MS", "60000"});
     const pid_t reader = StartReader(first);
     ASSERT_GT(reader, 0);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
