@@ -23,6 +23,8 @@ struct LumImportRequest {
     int64_t sourceSize = -1;
     SourceKind kind = SourceKind::PlainText;
     std::u16string bookPath;
+    // Whether the preview names sourceName instead of the file read.
+    bool previewSourceName = false;
 };
 
 class LumImportSession {

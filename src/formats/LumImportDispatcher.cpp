@@ -27,6 +27,9 @@ struct LumImportDispatcher::Request {
     std::u16string sourcePath;
     SourceKind kind = SourceKind::PlainText;
     std::u16string bookPath;
+    // The preview names the book the reader chose rather than the text
+    // made from it (e-books; the other conversions show their text file).
+    bool previewSourceName = false;
 };
 
 namespace {
@@ -282,7 +285,7 @@ ImportOutcome LumImportDispatcher::ImportEbook(const std::u16string& path, const
     package_.read = true;
     package_.author = book.Value().author;
     package_.title = book.Value().title;
-    const ImportOutcome outcome = ImportText({textPath, path, LumEbookImport::KindOf(format), bookPath});
+    const ImportOutcome outcome = ImportText({textPath, path, LumEbookImport::KindOf(format), bookPath, true});
     // The documents' own TITLE elements name files and chapters, not the
     // book; the package says what the book is called.
     htmlTitle_.clear();
@@ -299,6 +302,7 @@ ImportOutcome LumImportDispatcher::ImportText(const Request& request)
     import.sourceSize = SourceSize(request.sourcePath);
     import.kind = request.kind;
     import.bookPath = request.bookPath;
+    import.previewSourceName = request.previewSourceName;
     const ImportOutcome outcome = session_.ImportText(dialog_, import, progress_);
     if (outcome == ImportOutcome::NotImported)
         ReportRefusal(session_.LastWriteResult(), request.sourcePath);

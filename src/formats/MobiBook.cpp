@@ -1,5 +1,7 @@
 #include "formats/MobiBook.h"
 
+#include "formats/MobiContentsPage.h"
+
 #include "platform/PlatformFile.h"
 #include "platform/Utf.h"
 
@@ -10,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,6 +61,42 @@ uint32_t BigEndian32(const unsigned char* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
+// In a KF8 book the guide's "toc" entry names a fragment (tag 6: fragment,
+// offset) and the fragment names the file it belongs to (tag 3); that
+// file is the generated contents page. Indexes are bounds-checked: they
+// come from the book.
+std::optional<size_t> Kf8ContentsFile(const MOBIRawml& rawml)
+{
+    constexpr size_t kGuidePositionTag = 6;
+    constexpr size_t kFragmentFileTag = 3;
+    const auto value = [](const MOBIIndexEntry& entry, size_t tag) -> std::optional<uint32_t> {
+        for (size_t i = 0; i < entry.tags_count; ++i) {
+            if (entry.tags[i].tagid == tag && entry.tags[i].tagvalues_count > 0)
+                return entry.tags[i].tagvalues[0];
+        }
+        return std::nullopt;
+    };
+    if (rawml.guide == nullptr || rawml.frag == nullptr)
+        return std::nullopt;
+    for (size_t i = 0; i < rawml.guide->entries_count; ++i) {
+        const MOBIIndexEntry& entry = rawml.guide->entries[i];
+        if (entry.label == nullptr || std::string_view(entry.label) != "toc")
+            continue;
+        const std::optional<uint32_t> fragment = value(entry, kGuidePositionTag);
+        if (fragment && *fragment < rawml.frag->entries_count)
+            return value(rawml.frag->entries[*fragment], kFragmentFileTag);
+    }
+    return std::nullopt;
+}
+
+size_t HtmlPartCount(const MOBIRawml& rawml)
+{
+    size_t count = 0;
+    for (const MOBIPart* part = rawml.markup; part != nullptr; part = part->next)
+        count += part->type == T_HTML && part->data != nullptr ? 1 : 0;
+    return count;
+}
+
 // The library sizes each record by the offset of the next one, so a list
 // out of order or pointing past the end would have it allocate and clear
 // gigabytes the file never holds. The list is checked before it reads it.
@@ -99,9 +140,15 @@ uint32_t BigEndian32(const unsigned char* p)
     if (mobi_parse_rawml(rawml.get(), data.get()) != MOBI_SUCCESS)
         return Fail(FailureKind::Damaged, "the book's text cannot be decoded");
     LumEbookText book;
+    const size_t htmlParts = HtmlPartCount(*rawml);
+    const std::optional<size_t> contentsFile = htmlParts > 1 ? Kf8ContentsFile(*rawml) : std::nullopt;
     for (const MOBIPart* part = rawml->markup; part != nullptr; part = part->next) {
-        if (part->type == T_HTML && part->data != nullptr)
-            AppendDocument(book.text, std::string_view(reinterpret_cast<const char*>(part->data), part->size));
+        if (part->type != T_HTML || part->data == nullptr || (contentsFile && part->uid == *contentsFile))
+            continue;
+        std::string markup(reinterpret_cast<const char*>(part->data), part->size);
+        if (htmlParts == 1)
+            MobiContentsPage::CutFromMarkup(markup);
+        AppendDocument(book.text, markup);
     }
     book.title = TakeText(mobi_meta_get_title(data.get()));
     book.author = Authors(data.get());

@@ -65,9 +65,11 @@ public:
     void Prepare(LumFile& source, const std::u16string& fileName, int64_t fileSize, SourceKind kind) override
     {
         kinds.push_back(kind);
+        names.push_back(fileName);
         LumAutoImportDialog::Prepare(source, fileName, fileSize, kind);
     }
     std::vector<SourceKind> kinds;
+    std::vector<std::u16string> names;
 };
 
 struct Line {
@@ -242,6 +244,8 @@ TEST_F(EbookImportTest, SharedFixtureBooksReadBackWordForWord)
         ASSERT_EQ(added_.size(), 1u);
         EXPECT_TRUE(reporter_.reports.empty());
         EXPECT_EQ(dialog_.kinds.back(), c.kind);
+        // The preview names the reader's book, not the text made from it.
+        EXPECT_EQ(dialog_.names.back(), FromUtf8(c.file));
         EXPECT_EQ(added_[0]->Title(), c.title);
         EXPECT_EQ(added_[0]->Author(), c.author);
         EXPECT_TRUE(TmpIsEmpty());
@@ -272,6 +276,9 @@ TEST_F(EbookImportTest, SharedFixtureBooksReadBackWordForWord)
         for (std::string line; std::getline(in, line);)
             wanted.push_back(FromUtf8(line));
         EXPECT_EQ(Mismatch(texts, wanted), "");
+        // Nothing follows the text: a generated contents page is not read
+        // as a last chapter of bare titles.
+        EXPECT_EQ(texts.back(), wanted.back());
     }
     EXPECT_EQ(Books().size(), cases.size());
 }

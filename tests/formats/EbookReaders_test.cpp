@@ -6,6 +6,7 @@
 #include "formats/EpubPaths.h"
 #include "formats/Fb2Book.h"
 #include "formats/MobiBook.h"
+#include "formats/MobiContentsPage.h"
 #include "formats/PdfBook.h"
 #include "formats/PdfPageLayout.h"
 #include "platform/Utf.h"
@@ -332,6 +333,40 @@ TEST(MobiBook, RefusedBooksAndPalmDocDatabases)
     WriteAllBytes(dir.Path() / "palm.prc", palm);
     EXPECT_FALSE(MobiBook::IsMobipocketDatabase(dir.File("palm.prc")));
     EXPECT_FALSE(MobiBook::IsMobipocketDatabase(dir.File("missing.prc")));
+}
+
+TEST(MobiContentsPage, GuideNamedPageIsCutToTheNextPageBreak)
+{
+    const std::string body = "<p>" + std::string(200, 'x') + "</p>";
+    const std::string head = "<html><head><guide><reference type=\"toc\" title=\"Contents\" href=\"#0042\" /></guide>"
+                             "</head><body>";
+    const std::string page = "<a id=\"0042\"></a><ol><li><a href=\"#0001\">Chapter 1</a></li></ol>";
+    struct Case {
+        const char* name;
+        std::string markup;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"page at the end", head + body + "<mbp:pagebreak/>" + page + "<mbp:pagebreak/></body></html>",
+            head + body + "<mbp:pagebreak/><mbp:pagebreak/></body></html>"},
+        {"page without a break after it", head + body + page + "</body></html>", head + body + "</body></html>"},
+        {"page in front", head + page + "<mbp:pagebreak/>" + body + "</body></html>",
+            head + "<mbp:pagebreak/>" + body + "</body></html>"},
+        // Kept: no guide, another guide type, a missing anchor, a page
+        // without links, a "page" that would take most of the book.
+        {"no guide", "<html><body>" + body + page + "</body></html>", "<html><body>" + body + page + "</body></html>"},
+        {"other type", "<guide><reference type=\"text\" href=\"#0042\"/></guide>" + body + page,
+            "<guide><reference type=\"text\" href=\"#0042\"/></guide>" + body + page},
+        {"missing anchor", head + body + "</body></html>", head + body + "</body></html>"},
+        {"no links", head + body + "<a id=\"0042\"></a><p>Contents</p><mbp:pagebreak/>",
+            head + body + "<a id=\"0042\"></a><p>Contents</p><mbp:pagebreak/>"},
+        {"most of the book", head + page + body + "</body></html>", head + page + body + "</body></html>"},
+    };
+    for (const Case& c : cases) {
+        std::string markup = c.markup;
+        MobiContentsPage::CutFromMarkup(markup);
+        EXPECT_EQ(markup, c.expected) << c.name;
+    }
 }
 
 // ---- PDF ----------------------------------------------------------------------------
