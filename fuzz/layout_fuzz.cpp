@@ -30,6 +30,18 @@ private:
     size_t pos_ = 0;
 };
 
+// Sizes stay small so that an input runs in about a millisecond under the
+// sanitizers: the pixel work grows with the surface and the type, and the
+// line breaking's edge cases (words wider than the surface, a surface one
+// pixel wide, runs of spaces longer than a line) need no more than this.
+constexpr int kMaxItems = 80;
+constexpr int kMaxSpaces = 300;
+constexpr int kMaxWord = 400;
+constexpr int kMaxPixelHeight = 10;
+constexpr int kMaxWidth = 96;
+constexpr int kMaxHeight = 64;
+constexpr int kMaxMoves = 24;
+
 // Letters, the characters the colouring rules look at, a tab, wide
 // characters and a lone surrogate half.
 constexpr char16_t kAlphabet[32] = {u'a', u'e', u'i', u'o', u'u', u' ', u'x', u'y', u'z', u'A', u'B', u'\t', u'-', u'.',
@@ -39,15 +51,15 @@ constexpr char16_t kAlphabet[32] = {u'a', u'e', u'i', u'o', u'u', u' ', u'x', u'
 void BuildBook(Bytes& in, LumMemoryBookText& book)
 {
     auto b = LumMemoryBookText::Builder(book);
-    const int items = in.Range(0, 120);
+    const int items = in.Range(0, kMaxItems);
     for (int i = 0; i < items && !in.Empty(); ++i) {
         switch (in.U8() % 10) {
         case 0: b.Paragraph(); break;
         case 1: b.Break(); break;
-        case 2: b.Spaces(in.Range(1, 600)); break;
+        case 2: b.Spaces(in.Range(1, kMaxSpaces)); break;
         case 3: {
             // A long word: stored as several runs without spaces between.
-            const std::u16string word(size_t(in.Range(1, 700)), kAlphabet[in.U8() % 32]);
+            const std::u16string word(size_t(in.Range(1, kMaxWord)), kAlphabet[in.U8() % 32]);
             for (size_t at = 0; at < word.size(); at += 255)
                 b.Run(std::u16string_view(word).substr(at, 255));
             break;
@@ -86,10 +98,10 @@ LumLayoutInputs Settings(Bytes& in)
 {
     LumLayoutInputs s;
     s.supersampling = LumSupersampling(in.Range(1, 4));
-    s.font.pixelHeight = in.Range(3, 14) * s.supersampling.Factor();
+    s.font.pixelHeight = in.Range(3, kMaxPixelHeight) * s.supersampling.Factor();
     s.font.italic = in.U8() % 4 == 0;
-    s.surface.width = in.Range(1, 160);
-    s.surface.height = in.Range(1, 100);
+    s.surface.width = in.Range(1, kMaxWidth);
+    s.surface.height = in.Range(1, kMaxHeight);
     s.margin = in.Range(0, 40);
     s.kerning = in.Range(-30, 20);
     s.lineIntervalAdj = in.Range(-108, 92);
@@ -162,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     LumBitmap24 frame = frameOf();
     const uint32_t end = book.ParagIndex().empty() ? 0 : book.ParagIndex().back();
-    for (int op = 0; op < 32 && !in.Empty(); ++op) {
+    for (int op = 0; op < kMaxMoves && !in.Empty(); ++op) {
         const int height = settings.surface.height;
         switch (in.U8() % 10) {
         case 0:
@@ -196,8 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 7:
             // New metrics: the surface and the font change.
-            settings.surface.width = in.Range(1, 160);
-            settings.font.pixelHeight = in.Range(3, 14) * settings.supersampling.Factor();
+            settings.surface.width = in.Range(1, kMaxWidth);
+            settings.font.pixelHeight = in.Range(3, kMaxPixelHeight) * settings.supersampling.Factor();
             v.Configure(settings);
             frame = frameOf();
             break;
