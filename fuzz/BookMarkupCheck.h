@@ -1,8 +1,10 @@
 #pragma once
 // Reads what an e-book reader made of a fuzz input the way the import
-// does: through the HTML decoder with the e-book rules, twice. The
-// decoder must end, advance on every call, and never give more units than
-// the markup has bytes (positions count units up to the source's size).
+// does: through the HTML decoder with the e-book rules. The decoder must
+// end, advance on every call, and never give more units than the markup
+// has bytes (positions count units up to the source's size). One pass is
+// enough: the decoder on arbitrary markup is the html target's work, and
+// the readers' own parsing is what these targets are for.
 #include "books/LumHtmlDecoder.h"
 #include "books/LumPlainDecoder.h"
 #include "books/SourceKind.h"
@@ -32,16 +34,14 @@ inline void CheckBookMarkup(const std::string& markup)
     plain.SetCodePage(kBookTextCodePage);
     LumHtmlDecoder html(plain);
     html.SetBookMarkup(true);
-    for (int pass = 0; pass < 2; ++pass) {
-        int64_t position = 0;
-        int64_t calls = 0;
-        while (position < html.Size()) {
-            const int64_t before = position;
-            html.DecodeHtml(position);
-            check(position > before);
-            check(++calls <= html.Size() + 1);
-        }
-        check(int64_t(html.DecodedLength()) <= html.Size());
+    int64_t position = 0;
+    int64_t calls = 0;
+    while (position < html.Size()) {
+        const int64_t before = position;
+        html.DecodeHtml(position);
+        check(position > before);
+        check(++calls <= html.Size() + 1);
     }
+    check(int64_t(html.DecodedLength()) <= html.Size());
     html.Reset();
 }
