@@ -30,10 +30,3 @@ void FindHeadings(LumFile& file, LumOpt& node, const std::vector<uint32_t>& para
             headings->AddChild(uint32_t(i))->SetNumber(words);
     }
 }
-
-void DetectHeadings(LumFile& file, LumOpt& node, const std::vector<uint32_t>& paragIndex, int64_t progressBase,
-    int64_t progressSpan, LumProgress* progress)
-{
-    FindHeadings(file, node, paragIndex, progressBase, progressSpan, progress);
-    RewriteRecords(file, node);
-}

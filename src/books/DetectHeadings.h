@@ -11,12 +11,9 @@ class LumProgress;
 
 // Replaces RecHeadings of the node with one child per heading paragraph
 // (type = paragraph index, number = its word count), reading the text
-// through the paragraph table of the attached book file, then rewrites the
-// record area. Progress for paragraph i is base + i * span / (entries - 1).
-void DetectHeadings(LumFile& file, LumOpt& node, const std::vector<uint32_t>& paragIndex, int64_t progressBase,
-    int64_t progressSpan, LumProgress* progress);
-
-// The same without writing: only the node's RecHeadings is replaced.
+// through the paragraph table of the attached book file. Nothing is
+// written: the caller stores the records (through the journal).
+// Progress for paragraph i is base + i * span / (entries - 1).
 void FindHeadings(LumFile& file, LumOpt& node, const std::vector<uint32_t>& paragIndex, int64_t progressBase,
     int64_t progressSpan, LumProgress* progress);
 

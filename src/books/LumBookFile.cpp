@@ -152,10 +152,9 @@ bool LumBookFile::LoadRecords(bool recordsIntact, LumProgressSink* progress)
         if (!TextHolds())
             return false;
         LumProgress bar(progress, textLength, kCaptionTextConvert);
+        FindHeadings(file_, *options_, paragIndex_, 0, textLength, &bar);
         if (access_ == LumBookAccess::ReadWrite)
-            DetectHeadings(file_, *options_, paragIndex_, 0, textLength, &bar);
-        else
-            FindHeadings(file_, *options_, paragIndex_, 0, textLength, &bar);
+            RewriteRecordsDurably(file_, path_, *options_);
     }
     TakeBookmarks();
     return true;
