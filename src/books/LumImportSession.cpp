@@ -46,8 +46,10 @@ ImportOutcome LumImportSession::ImportText(LumImportDialog& dialog, const LumImp
     if (lastWrite_ != LumWriteResult::Written)
         return ImportOutcome::NotImported;
 
-    const std::u16string& shownPath = request.previewSourceName ? request.sourceName : request.sourcePath;
-    dialog.Prepare(source, WideExtractFileName(shownPath), source.Size(), request.kind);
+    const bool shownSource = request.previewSourceName && request.sourceSize >= 0;
+    const std::u16string& shownPath = shownSource ? request.sourceName : request.sourcePath;
+    dialog.Prepare(source, WideExtractFileName(shownPath), shownSource ? request.sourceSize : source.Size(),
+        request.kind);
     // A byte order mark names its UTF-16 form; otherwise the previous
     // import's code page is preselected. This comes first, so that the
     // refresh sees the "Every line" box as the previous import left it;

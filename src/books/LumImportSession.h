@@ -23,7 +23,8 @@ struct LumImportRequest {
     int64_t sourceSize = -1;
     SourceKind kind = SourceKind::PlainText;
     std::u16string bookPath;
-    // Whether the preview names sourceName instead of the file read.
+    // Whether the preview names sourceName and its size instead of the
+    // file read.
     bool previewSourceName = false;
 };
 

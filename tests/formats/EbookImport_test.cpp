@@ -66,10 +66,12 @@ public:
     {
         kinds.push_back(kind);
         names.push_back(fileName);
+        sizes.push_back(fileSize);
         LumAutoImportDialog::Prepare(source, fileName, fileSize, kind);
     }
     std::vector<SourceKind> kinds;
     std::vector<std::u16string> names;
+    std::vector<int64_t> sizes;
 };
 
 struct Line {
@@ -246,6 +248,7 @@ TEST_F(EbookImportTest, SharedFixtureBooksReadBackWordForWord)
         EXPECT_EQ(dialog_.kinds.back(), c.kind);
         // The preview names the reader's book, not the text made from it.
         EXPECT_EQ(dialog_.names.back(), FromUtf8(c.file));
+        EXPECT_EQ(dialog_.sizes.back(), int64_t(fs::file_size(fixtures / "ebooks" / c.file)));
         EXPECT_EQ(added_[0]->Title(), c.title);
         EXPECT_EQ(added_[0]->Author(), c.author);
         EXPECT_TRUE(TmpIsEmpty());
