@@ -3,6 +3,7 @@
 #include "adapters/KeyMap.h"
 #include "view/LumDroppedFiles.h"
 
+#include <QBackingStore>
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -106,6 +107,31 @@ void TLumScroll::Blit(QPainter& painter, const LumBitmap24& image, QPoint origin
     painter.drawImage(logical, Wrap(image), QRectF(source));
 }
 
+void TLumScroll::Blit(QPainter& painter, const QImage& image, QPoint origin, const QRect& deviceRect)
+{
+    const QRect source = deviceRect.translated(origin).intersected(image.rect());
+    if (source.isEmpty())
+        return;
+    const QRect target = source.translated(-origin);
+    const qreal r = ratio_;
+    const QRectF logical(target.x() / r, target.y() / r, target.width() / r, target.height() / r);
+    // The image replaces what the window held: a copy, never a blend.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(logical, image, QRectF(source));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QImage::Format TLumScroll::NativeFormat() const
+{
+    QBackingStore* store = backingStore();
+    if (store == nullptr)
+        return QImage::Format_Invalid;
+    const QPaintDevice* device = store->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return QImage::Format_Invalid;
+    return static_cast<const QImage*>(device)->format();
+}
+
 void TLumScroll::paintEvent(QPaintEvent* event)
 {
     SyncBackBuffer();
@@ -115,11 +141,15 @@ void TLumScroll::paintEvent(QPaintEvent* event)
         device += ToDevice(r).intersected(bounds);
     QPainter painter(this);
     QRegion rest = device;
-    if (presentImage_ != nullptr) {
-        const QRegion shown = device.intersected(presentRect_);
-        for (const QRect& r : shown)
-            Blit(painter, *presentImage_, presentOrigin_, r);
-        rest -= presentRect_;
+    if (presentImage_ != nullptr || presentNative_ != nullptr) {
+        const QRegion shown = device.intersected(presentRegion_);
+        for (const QRect& r : shown) {
+            if (presentNative_ != nullptr)
+                Blit(painter, *presentNative_, presentOrigin_, r);
+            else
+                Blit(painter, *presentImage_, presentOrigin_, r);
+        }
+        rest -= presentRegion_;
     }
     for (const QRect& r : rest) {
         if (OnPaint)
@@ -136,10 +166,35 @@ void TLumScroll::Present(const LumBitmap24& image, QPoint origin, const QRect& d
         return;
     presentImage_ = &image;
     presentOrigin_ = origin;
-    presentRect_ = rect;
+    presentRegion_ = rect;
     repaint(ToLogical(rect));
     presentImage_ = nullptr;
     presentedRows_ += rect.height();
+}
+
+void TLumScroll::Present(const QImage& image, QPoint origin, const QRegion& deviceRegion)
+{
+    const QRect bounds(QPoint(0, 0), DeviceSize());
+    if (!isVisible())
+        return;
+    // The whole logical pixels the region touches are shown from the
+    // image, so no row of them is left to OnPaint.
+    QRegion logical;
+    QRegion region;
+    for (const QRect& r : deviceRegion.intersected(bounds)) {
+        const QRect l = ToLogical(r);
+        logical += l;
+        region += ToDevice(l).intersected(bounds);
+    }
+    if (region.isEmpty())
+        return;
+    presentNative_ = &image;
+    presentOrigin_ = origin;
+    presentRegion_ = region;
+    repaint(logical);
+    presentNative_ = nullptr;
+    for (const QRect& r : region)
+        presentedRows_ += r.height();
 }
 
 QRect TLumScroll::ScrollShown(int dy)
