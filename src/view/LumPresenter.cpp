@@ -56,9 +56,15 @@ void LumPresenter::FitSurfaces()
         return;
     const QSize need = owner_.Surface().DeviceSize();
     const QSize have = ddraw_.Size();
+    if (need.width() > have.width() || need.height() > have.height()) {
+        StartDirect();
+        return;
+    }
+    // The window's format is known once its backing store exists, after
+    // the surfaces were made; most often only the meaning of the alpha
+    // byte differs, and the pixels stay as they are.
     const QImage::Format format = owner_.Surface().NativeFormat();
-    if (need.width() > have.width() || need.height() > have.height()
-        || (format != QImage::Format_Invalid && format != ddraw_.Format()))
+    if (format != QImage::Format_Invalid && format != ddraw_.Format() && !ddraw_.Reinterpret(format))
         StartDirect();
 }
 
@@ -108,22 +114,24 @@ void LumPresenter::PresentSurface(int k, const QRegion& rows)
 
 void LumPresenter::DrawSurfaceRows(int k, int phase, int firstRow, int endRow)
 {
-    ComposeSurfaceRows(k, firstRow, endRow, [&](LumBitmap24& rows, int yOffset) {
-        owner_.View().DrawRows(rows, 0, false, phase, yOffset, firstRow, endRow);
+    ComposeSurfaceRows(k, firstRow, endRow, [&](LumBitmap24& rows, int first, int end, int yOffset) {
+        owner_.View().DrawRows(rows, 0, false, phase, yOffset, first, end);
     });
 }
 
 void LumPresenter::ComposeSurfaceRows(int k, int firstRow, int endRow,
-    const std::function<void(LumBitmap24& rows, int yOffset)>& compose)
+    const std::function<void(LumBitmap24& rows, int first, int end, int yOffset)>& compose)
 {
     // The engine composes 24-bit rows; they are converted to the surface's
     // format here, once, and the surface is then copied as it is.
-    if (firstRow >= endRow)
-        return;
-    const int count = endRow - firstRow;
-    LumBitmap24& rows = ddraw_.Rows(surfaceRect_.width(), count);
-    compose(rows, -firstRow);
-    ddraw_.Surface(k).PutRows(rows, 0, count, surfaceRect_.topLeft() + QPoint(0, firstRow));
+    // A whole frame goes in bands, so the buffer stays small and warm.
+    constexpr int kBand = 32;
+    for (int first = firstRow; first < endRow; first += kBand) {
+        const int count = std::min(kBand, endRow - first);
+        LumBitmap24& rows = ddraw_.Rows(surfaceRect_.width(), count);
+        compose(rows, first, first + count, -first);
+        ddraw_.Surface(k).PutRows(rows, 0, count, surfaceRect_.topLeft() + QPoint(0, first));
+    }
 }
 
 // --- Moves ------------------------------------------------------------------------
@@ -374,8 +382,8 @@ void LumPresenter::DrawWaveBands(int w1, int w2, bool up, const QRect& rect, boo
     for (const QRect& b : bands) {
         if (b.isEmpty())
             continue;
-        ComposeSurfaceRows(0, b.top(), b.bottom() + 1, [&](LumBitmap24& rows, int yOffset) {
-            v.DrawWaveRows(rows, 0, yOffset, b.top(), b.bottom() + 1);
+        ComposeSurfaceRows(0, b.top(), b.bottom() + 1, [&](LumBitmap24& rows, int first, int end, int yOffset) {
+            v.DrawWaveRows(rows, 0, yOffset, first, end);
         });
         shown += b;
     }

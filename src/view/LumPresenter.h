@@ -74,11 +74,11 @@ private:
     // window.
     void PresentSurface(int k, const QRegion& rows);
     void DrawSurfaceRows(int k, int phase, int firstRow, int endRow);
-    // Lets `compose` draw frame rows [firstRow, endRow) into a 24-bit
-    // buffer (frame row r at buffer row r + yOffset) and puts them into
-    // surface k.
+    // Lets `compose` draw frame rows [firstRow, endRow), a band [first,
+    // end) at a time, into a 24-bit buffer (frame row r at buffer row
+    // r + yOffset) and puts them into surface k.
     void ComposeSurfaceRows(int k, int firstRow, int endRow,
-        const std::function<void(LumBitmap24& rows, int yOffset)>& compose);
+        const std::function<void(LumBitmap24& rows, int first, int end, int yOffset)>& compose);
     void WaitUntil(int64_t deadline);
     static QRect Uncovered(int d, int width, int height);
     QSize SurfaceSize() const;

@@ -29,6 +29,20 @@ void Lum_DDraw::Destroy()
     rows_ = LumBitmap24();
 }
 
+bool Lum_DDraw::Reinterpret(QImage::Format format)
+{
+    auto opaque32 = [](QImage::Format f) {
+        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    };
+    if (!Running() || !opaque32(format) || !opaque32(format_))
+        return false;
+    for (auto& s : surfaces_)
+        if (!s->Image().reinterpretAsFormat(format))
+            return false;
+    format_ = format;
+    return true;
+}
+
 LumBitmap24& Lum_DDraw::Rows(int width, int rows)
 {
     // Grown only: most calls want a row or two, and refilling the buffer

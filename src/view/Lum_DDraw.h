@@ -28,6 +28,9 @@ public:
     QSize Size() const { return size_; }
     QImage::Format Format() const { return format_; }
     Lum_DDraw_Surface& Surface(int k) { return *surfaces_[size_t(k)]; }
+    // Takes the surfaces' pixels as `format` where that reads them the
+    // same (opaque 32-bit pixels); false when they must be made again.
+    bool Reinterpret(QImage::Format format);
 
     // A 24-bit buffer of at least width x rows pixels that the engine
     // composes rows into before they go to a surface.

@@ -115,6 +115,7 @@ private slots:
     void changesBetweenTicksShowTheFullRepaintFrame();
     void surfaceRowsKeepTheirPixelsInEveryFormat_data();
     void surfaceRowsKeepTheirPixelsInEveryFormat();
+    void surfacesTakeALaterWindowFormatWithTheirFrame();
     void nothingOfAnUncheckedTextIsPainted();
 };
 
@@ -298,6 +299,23 @@ void LumPresenterTest::surfaceRowsKeepTheirPixelsInEveryFormat()
             if (image.pixel(x, y) != want)
                 QFAIL(qPrintable(QString("scrolled pixel %1,%2").arg(x).arg(y)));
         }
+}
+
+// Surfaces made before the window had a backing store take its format
+// when it comes: a 32-bit one reads the kept frame unchanged, any other
+// needs new surfaces.
+void LumPresenterTest::surfacesTakeALaterWindowFormatWithTheirFrame()
+{
+    Lum_DDraw ddraw;
+    QCOMPARE(ddraw.Create(QSize(30, 20), QImage::Format_RGB32, 2), 2);
+    const LumBitmap24 rows = Pattern(30, 20);
+    ddraw.Surface(1).PutRows(rows, 0, 20, QPoint(0, 0));
+    const QImage before = ddraw.Surface(1).Image().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(ddraw.Reinterpret(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(ddraw.Format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(ddraw.Surface(1).Image().format(), QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(ddraw.Surface(1).Image().convertToFormat(QImage::Format_ARGB32) == before);
+    QVERIFY(!ddraw.Reinterpret(QImage::Format_RGB16));
 }
 
 int main(int argc, char** argv)
