@@ -107,7 +107,8 @@ QPoint LumPresenter::SurfaceOrigin()
 
 void LumPresenter::PresentSurface(int k, const QRegion& rows)
 {
-    owner_.Surface().Present(ddraw_.Surface(k).Image(), surfaceRect_.topLeft(), rows);
+    Lum_DDraw_Surface& surface = ddraw_.Surface(k);
+    owner_.Surface().Present(surface.Image(), surfaceRect_.topLeft(), rows, surface.Roll());
     if (OnPresentSurface)
         OnPresentSurface(k, owner_.Clock().Now());
 }

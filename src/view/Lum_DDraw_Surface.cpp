@@ -52,10 +52,32 @@ Lum_DDraw_Surface::Lum_DDraw_Surface(int width, int height, QImage::Format forma
 
 void Lum_DDraw_Surface::ScrollSelf(int dy, const QRect& rect)
 {
-    const int bpp = image_.depth() / 8;
-    if (bpp <= 0)
+    const QRect r = rect.intersected(image_.rect());
+    if (dy == 0 || r.isEmpty())
         return;
-    ScrollBytes(image_.bits(), image_.bytesPerLine(), bpp, image_.width(), image_.height(), dy, rect);
+    if (roll_.Rolled() && r != rolledRect_)
+        Unroll();
+    if (std::abs(dy) >= r.height())
+        return;
+    rolledRect_ = r;
+    roll_.top = r.top();
+    roll_.height = r.height();
+    roll_.shift = ((roll_.shift - dy) % r.height() + r.height()) % r.height();
+}
+
+void Lum_DDraw_Surface::Unroll()
+{
+    if (!roll_.Rolled()) {
+        roll_ = LumRolledRows();
+        return;
+    }
+    const QImage band = image_.copy(rolledRect_);
+    const int bpp = image_.depth() / 8;
+    const size_t bytes = size_t(rolledRect_.width()) * size_t(bpp);
+    const qsizetype x = qsizetype(rolledRect_.left()) * bpp;
+    for (int y = rolledRect_.top(); y <= rolledRect_.bottom(); ++y)
+        std::memcpy(image_.scanLine(y) + x, band.constScanLine(roll_.ImageRow(y) - rolledRect_.top()), bytes);
+    roll_ = LumRolledRows();
 }
 
 void Lum_DDraw_Surface::ScrollRows(LumBitmap24& image, int dy, const QRect& rect)
@@ -68,6 +90,9 @@ void Lum_DDraw_Surface::PutRows(const LumBitmap24& rows, int first, int count, Q
     const QRect target = QRect(at, QSize(rows.width, count)).intersected(image_.rect());
     if (target.isEmpty() || first < 0 || first + count > rows.height)
         return;
+    if (roll_.Rolled() && (target.left() < rolledRect_.left() || target.right() > rolledRect_.right())
+        && target.bottom() >= rolledRect_.top() && target.top() <= rolledRect_.bottom())
+        Unroll();
     const int skipX = target.left() - at.x();
     const int skipY = target.top() - at.y();
     const int width = target.width();
@@ -75,7 +100,7 @@ void Lum_DDraw_Surface::PutRows(const LumBitmap24& rows, int first, int count, Q
         // Opaque pixels, so the premultiplied and straight forms agree.
         for (int y = 0; y < target.height(); ++y) {
             const uint8_t* s = rows.Row(first + skipY + y) + 3 * skipX;
-            auto* d = reinterpret_cast<uint32_t*>(image_.scanLine(target.top() + y)) + target.left();
+            auto* d = reinterpret_cast<uint32_t*>(image_.scanLine(roll_.ImageRow(target.top() + y))) + target.left();
             for (int x = 0; x < width; ++x, s += 3)
                 d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
         }
@@ -88,5 +113,5 @@ void Lum_DDraw_Surface::PutRows(const LumBitmap24& rows, int first, int count, Q
     const size_t bytes = size_t(width) * size_t(image_.depth() / 8);
     const qsizetype x = qsizetype(target.left()) * (image_.depth() / 8);
     for (int y = 0; y < target.height(); ++y)
-        std::memcpy(image_.scanLine(target.top() + y) + x, converted.constScanLine(y), bytes);
+        std::memcpy(image_.scanLine(roll_.ImageRow(target.top() + y)) + x, converted.constScanLine(y), bytes);
 }

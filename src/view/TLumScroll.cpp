@@ -107,17 +107,22 @@ void TLumScroll::Blit(QPainter& painter, const LumBitmap24& image, QPoint origin
     painter.drawImage(logical, Wrap(image), QRectF(source));
 }
 
-void TLumScroll::Blit(QPainter& painter, const QImage& image, QPoint origin, const QRect& deviceRect)
+void TLumScroll::Blit(QPainter& painter, const QImage& image, const LumRolledRows& rolled, QPoint origin,
+    const QRect& deviceRect)
 {
     const QRect source = deviceRect.translated(origin).intersected(image.rect());
     if (source.isEmpty())
         return;
-    const QRect target = source.translated(-origin);
     const qreal r = ratio_;
-    const QRectF logical(target.x() / r, target.y() / r, target.width() / r, target.height() / r);
     // The image replaces what the window held: a copy, never a blend.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(logical, image, QRectF(source));
+    for (int y = source.top(); y <= source.bottom();) {
+        const int n = rolled.RunFrom(y, source.bottom() + 1);
+        const QRect target = QRect(source.left(), y, source.width(), n).translated(-origin);
+        const QRectF logical(target.x() / r, target.y() / r, target.width() / r, target.height() / r);
+        painter.drawImage(logical, image, QRectF(source.left(), rolled.ImageRow(y), source.width(), n));
+        y += n;
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -145,7 +150,7 @@ void TLumScroll::paintEvent(QPaintEvent* event)
         const QRegion shown = device.intersected(presentRegion_);
         for (const QRect& r : shown) {
             if (presentNative_ != nullptr)
-                Blit(painter, *presentNative_, presentOrigin_, r);
+                Blit(painter, *presentNative_, presentRolled_, presentOrigin_, r);
             else
                 Blit(painter, *presentImage_, presentOrigin_, r);
         }
@@ -172,7 +177,7 @@ void TLumScroll::Present(const LumBitmap24& image, QPoint origin, const QRect& d
     presentedRows_ += rect.height();
 }
 
-void TLumScroll::Present(const QImage& image, QPoint origin, const QRegion& deviceRegion)
+void TLumScroll::Present(const QImage& image, QPoint origin, const QRegion& deviceRegion, const LumRolledRows& rolled)
 {
     const QRect bounds(QPoint(0, 0), DeviceSize());
     if (!isVisible())
@@ -189,6 +194,7 @@ void TLumScroll::Present(const QImage& image, QPoint origin, const QRegion& devi
     if (region.isEmpty())
         return;
     presentNative_ = &image;
+    presentRolled_ = rolled;
     presentOrigin_ = origin;
     presentRegion_ = region;
     repaint(logical);

@@ -15,6 +15,7 @@
 // - update() (QWidget's) asks for a full repaint through OnPaint.
 #include "layout/LumBitmap24.h"
 #include "settings/SurfaceKeyDispatch.h"
+#include "view/LumRolledRows.h"
 
 #include <QImage>
 #include <QPoint>
@@ -84,8 +85,9 @@ public:
     // The same from an image in NativeFormat() that holds the whole frame,
     // for every rectangle of `deviceRegion` in one paint; with a
     // fractional pixel ratio the device rows that share a logical pixel
-    // with the region are shown from it too.
-    void Present(const QImage& image, QPoint origin, const QRegion& deviceRegion);
+    // with the region are shown from it too. `rolled` tells which of the
+    // image's rows are stored rotated.
+    void Present(const QImage& image, QPoint origin, const QRegion& deviceRegion, const LumRolledRows& rolled = {});
     // Scrolls the pixels on the screen by dy device pixels (negative = up)
     // and returns the rows the move uncovered, which the caller then
     // fills through Present. Returns an empty rectangle when the shown
@@ -115,13 +117,15 @@ protected:
 private:
     void SyncBackBuffer();
     void Blit(class QPainter& painter, const LumBitmap24& image, QPoint origin, const QRect& deviceRect);
-    void Blit(class QPainter& painter, const QImage& image, QPoint origin, const QRect& deviceRect);
+    void Blit(class QPainter& painter, const QImage& image, const LumRolledRows& rolled, QPoint origin,
+        const QRect& deviceRect);
 
     LumBitmap24 back_;
     qreal ratio_ = 1.0;
     // The image and area a Present call is showing while its paint runs.
     const LumBitmap24* presentImage_ = nullptr;
     const QImage* presentNative_ = nullptr;
+    LumRolledRows presentRolled_;
     QPoint presentOrigin_;
     QRegion presentRegion_;
     int wheelRemainder_ = 0;

@@ -242,7 +242,8 @@ void LumPresenterTest::changesBetweenTicksShowTheFullRepaintFrame()
     }
     if (change != "part pending")
         QCoreApplication::processEvents();
-    QCOMPARE(fx.surface.DeviceSize(), QSize(fx.View().Inputs().surface.width, fx.View().Inputs().surface.height));
+    // A window manager may take a moment to grant the new size.
+    QTRY_COMPARE(QSize(fx.View().Inputs().surface.width, fx.View().Inputs().surface.height), fx.surface.DeviceSize());
     Ticks(fx, 13);
     const QImage stepped = Shown(fx.surface);
     // The change reached the window (a pending paint may be covered by a
@@ -288,17 +289,40 @@ void LumPresenterTest::surfaceRowsKeepTheirPixelsInEveryFormat()
                 QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
         }
 
-    // Up by 2 inside columns 20..34, rows 1..4: rows 1 and 2 take rows 3
-    // and 4, the rest stays.
+    // Up by 1, twice, inside columns 20..34, rows 1..4: rows 1 and 2 show
+    // what rows 3 and 4 showed; outside the rectangle nothing changes.
     const QImage before = image.copy();
-    surface.ScrollSelf(-2, QRect(20, 1, 15, 4));
+    const QRect rect(20, 1, 15, 4);
+    const auto shown = [&](int x, int y) {
+        const bool rolled = x >= rect.left() && x <= rect.right();
+        return surface.Image().pixel(x, rolled ? surface.Roll().ImageRow(y) : y);
+    };
+    surface.ScrollSelf(-1, rect);
+    surface.ScrollSelf(-1, rect);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
-            const bool moved = x >= 20 && x < 35 && y >= 1 && y < 3;
-            const QRgb want = before.pixel(x, moved ? y + 2 : y);
-            if (image.pixel(x, y) != want)
+            const bool inside = rect.contains(x, y);
+            if (inside && y >= 3)
+                continue;  // uncovered: redrawn by the caller
+            if (shown(x, y) != before.pixel(x, inside ? y + 2 : y))
                 QFAIL(qPrintable(QString("scrolled pixel %1,%2").arg(x).arg(y)));
         }
+    // The uncovered rows drawn, then the rows stored in order: every row
+    // shows the same.
+    const LumBitmap24 fresh = Pattern(15, 2);
+    const QImage freshImage =
+        QImage(fresh.pixels.data(), 15, 2, fresh.stride, QImage::Format_BGR888).convertToFormat(f);
+    surface.PutRows(fresh, 0, 2, QPoint(20, 3));
+    QImage view(40, 30, f);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            view.setPixel(x, y, shown(x, y));
+            if (rect.contains(x, y) && y >= 3 && shown(x, y) != freshImage.pixel(x - 20, y - 3))
+                QFAIL(qPrintable(QString("redrawn pixel %1,%2").arg(x).arg(y)));
+        }
+    surface.Unroll();
+    QVERIFY(!surface.Roll().Rolled());
+    QVERIFY(surface.Image() == view);
 }
 
 // Surfaces made before the window had a backing store take its format
