@@ -36,7 +36,10 @@ int LumPresenter::StartDirect()
         const qreal r = s.PixelRatio();
         size = size.expandedTo(QSize(int(screen->geometry().width() * r), int(screen->geometry().height() * r)));
     }
-    const int made = ddraw_.Create(size, Lum_DDraw::kMaxSurfaces, surfaceLimit_);
+    QImage::Format format = s.NativeFormat();
+    if (format == QImage::Format_Invalid)
+        format = QImage::Format_RGB32;
+    const int made = ddraw_.Create(size, format, Lum_DDraw::kMaxSurfaces, surfaceLimit_);
     InvalidateFrames();
     return made;
 }
@@ -53,7 +56,15 @@ void LumPresenter::FitSurfaces()
         return;
     const QSize need = owner_.Surface().DeviceSize();
     const QSize have = ddraw_.Size();
-    if (need.width() > have.width() || need.height() > have.height())
+    if (need.width() > have.width() || need.height() > have.height()) {
+        StartDirect();
+        return;
+    }
+    // The window's format is known once its backing store exists, after
+    // the surfaces were made; most often only the meaning of the alpha
+    // byte differs, and the pixels stay as they are.
+    const QImage::Format format = owner_.Surface().NativeFormat();
+    if (format != QImage::Format_Invalid && format != ddraw_.Format() && !ddraw_.Reinterpret(format))
         StartDirect();
 }
 
@@ -77,6 +88,9 @@ void LumPresenter::InvalidateFrames()
 
 QPoint LumPresenter::SurfaceOrigin()
 {
+    // A window whose backing store changed its format (its first show, a
+    // move to another screen) gets surfaces in the new one.
+    FitSurfaces();
     // The frame sits at the reading surface's place on the screen, moved
     // inside the surfaces where the window reaches past the screen's edge.
     QRect r = owner_.Surface().ScreenRectDevice();
@@ -91,20 +105,34 @@ QPoint LumPresenter::SurfaceOrigin()
     return r.topLeft();
 }
 
-void LumPresenter::PresentSurface(int k)
+void LumPresenter::PresentSurface(int k, const QRegion& rows)
 {
-    const LumSurfaceSize size = owner_.View().Inputs().surface;
-    owner_.Surface().Present(ddraw_.Surface(k).Image(), surfaceRect_.topLeft(), QRect(0, 0, size.width, size.height));
+    Lum_DDraw_Surface& surface = ddraw_.Surface(k);
+    owner_.Surface().Present(surface.Image(), surfaceRect_.topLeft(), rows, surface.Roll());
     if (OnPresentSurface)
         OnPresentSurface(k, owner_.Clock().Now());
 }
 
 void LumPresenter::DrawSurfaceRows(int k, int phase, int firstRow, int endRow)
 {
-    if (firstRow >= endRow)
-        return;
-    const QPoint o = surfaceRect_.topLeft();
-    owner_.View().DrawRows(ddraw_.Surface(k).Image(), o.x(), false, phase, o.y(), firstRow, endRow);
+    ComposeSurfaceRows(k, firstRow, endRow, [&](LumBitmap24& rows, int first, int end, int yOffset) {
+        owner_.View().DrawRows(rows, 0, false, phase, yOffset, first, end);
+    });
+}
+
+void LumPresenter::ComposeSurfaceRows(int k, int firstRow, int endRow,
+    const std::function<void(LumBitmap24& rows, int first, int end, int yOffset)>& compose)
+{
+    // The engine composes 24-bit rows; they are converted to the surface's
+    // format here, once, and the surface is then copied as it is.
+    // A whole frame goes in bands, so the buffer stays small and warm.
+    constexpr int kBand = 32;
+    for (int first = firstRow; first < endRow; first += kBand) {
+        const int count = std::min(kBand, endRow - first);
+        LumBitmap24& rows = ddraw_.Rows(surfaceRect_.width(), count);
+        compose(rows, first, first + count, -first);
+        ddraw_.Surface(k).PutRows(rows, 0, count, surfaceRect_.topLeft() + QPoint(0, first));
+    }
 }
 
 // --- Moves ------------------------------------------------------------------------
@@ -205,21 +233,29 @@ void LumPresenter::DirectMove(int d, const QRect& rect)
     const QPoint o = SurfaceOrigin();
     const QRect all(QPoint(0, 0), SurfaceSize());
     QRect rows;
+    QRect shown = all;
     if (d != 0) {
         AnchorLast(d);
         if (frameValid_[0]) {
             ddraw_.Surface(0).ScrollSelf(d, QRect(o, all.size()));
             rows = Uncovered(d, all.width(), all.height());
+            // The window shows the surface's previous frame: once its own
+            // pixels are moved the same way, only the uncovered rows
+            // differ. Where they cannot be moved by exactly d device rows
+            // the whole frame is copied.
+            if (!owner_.Surface().ScrollShown(d).isEmpty())
+                shown = rows;
         } else {
             rows = all;
         }
     } else {
         rows = frameValid_[0] ? rect.intersected(all) : all;
+        shown = rows;
     }
     if (!rows.isEmpty())
         DrawSurfaceRows(0, 0, rows.top(), rows.bottom() + 1);
     OnlyFrameValid(0);
-    PresentSurface(0);
+    PresentSurface(0, shown);
 }
 
 void LumPresenter::SuperScrollTick()
@@ -227,6 +263,7 @@ void LumPresenter::SuperScrollTick()
     const LumLayoutInputs& in = owner_.View().Inputs();
     const int height = in.surface.height;
     const int level = std::clamp(in.superScroll, 1, LumLayoutConstants::kMaxSuperScroll);
+    SurfaceOrigin();
     std::vector<PhaseSurface> used;
     if (level == 1)
         used = {{0, 0}, in.supersampling.Factor() == 4 ? PhaseSurface{2, 2} : PhaseSurface{1, 1}};
@@ -240,7 +277,7 @@ void LumPresenter::SuperScrollTick()
             return;
         }
     }
-    SurfaceOrigin();
+    const bool shownValid = frameValid_[0];
     for (const auto& e : used) {
         if (!frameValid_[size_t(e.surface)]) {
             DrawSurfaceRows(e.surface, e.phase, 0, height);
@@ -249,6 +286,7 @@ void LumPresenter::SuperScrollTick()
     }
     AnchorLast(-1);
     const QRect area = surfaceRect_;
+    const QRegion whole(QRect(0, 0, area.width(), area.height()));
     const int n = level + 1;
     const int64_t t = owner_.Timing().tickInterval;
     const int64_t t0 = owner_.TickDue();
@@ -258,14 +296,17 @@ void LumPresenter::SuperScrollTick()
         DrawSurfaceRows(e.surface, e.phase, height - 1, height);
     };
     if (slow)
-        PresentSurface(used[1].surface);
+        PresentSurface(used[1].surface, whole);
     step(used[0]);
-    if (!slow)
-        PresentSurface(used[0].surface);
+    if (!slow) {
+        // Only surface 0 is shown, as by a plain move.
+        const QRect strip = shownValid ? owner_.Surface().ScrollShown(-1) : QRect();
+        PresentSurface(used[0].surface, strip.isEmpty() ? whole : QRegion(strip));
+    }
     for (int j = 1; j <= level; ++j) {
         WaitUntil(t0 + int64_t(j) * t / n);
         if (slow)
-            PresentSurface(j < level ? used[size_t(j) + 1].surface : used[0].surface);
+            PresentSurface(j < level ? used[size_t(j) + 1].surface : used[0].surface, whole);
         step(used[size_t(j)]);
     }
 }
@@ -335,14 +376,20 @@ void LumPresenter::DrawWaveBands(int w1, int w2, bool up, const QRect& rect, boo
         backValid_ = false;
         return;
     }
-    const QPoint o = SurfaceOrigin();
+    SurfaceOrigin();
     if (!frameValid_[0])
         bands = {all};
-    for (const QRect& b : bands)
-        if (!b.isEmpty())
-            v.DrawWaveRows(ddraw_.Surface(0).Image(), o.x(), o.y(), b.top(), b.bottom() + 1);
+    QRegion shown;
+    for (const QRect& b : bands) {
+        if (b.isEmpty())
+            continue;
+        ComposeSurfaceRows(0, b.top(), b.bottom() + 1, [&](LumBitmap24& rows, int first, int end, int yOffset) {
+            v.DrawWaveRows(rows, 0, yOffset, first, end);
+        });
+        shown += b;
+    }
     OnlyFrameValid(0);
-    PresentSurface(0);
+    PresentSurface(0, shown);
 }
 
 // --- Painting ---------------------------------------------------------------------

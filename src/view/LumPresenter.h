@@ -5,16 +5,19 @@
 // - "Software" repaints the whole surface;
 // - "Hardware" scrolls the pixels already shown and draws only the rows
 //   the move uncovered;
-// - "Direct X" keeps the frame in off-screen surfaces, scrolls them in
-//   place, draws only the uncovered rows and copies the surface to the
-//   window; with "Super Scroll" each one-pixel tick is shown in 2, 3 or 4
-//   sub-steps, one surface per sub-pixel phase.
+// - "Direct X" keeps the frame in off-screen surfaces in the window's
+//   pixel format, scrolls them in place, draws only the uncovered rows,
+//   scrolls the window's pixels as "Hardware" does and copies only the
+//   uncovered rows from the surface; with "Super Scroll" each one-pixel
+//   tick is shown in 2, 3 or 4 sub-steps, one surface per sub-pixel phase,
+//   each copied whole (every row changes with the phase).
 // In wave motion no pixels are scrolled: only the rows the wave passed
 // are redrawn.
 #include "view/Lum_DDraw.h"
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <array>
 #include <cstdint>
@@ -67,8 +70,15 @@ private:
     void WaveMove(int d, const QRect& rect);
     void DrawWaveBands(int w1, int w2, bool up, const QRect& rect, bool moved);
     QPoint SurfaceOrigin();
-    void PresentSurface(int k);
+    // Copies the rows of `rows` (surface coordinates) of surface k to the
+    // window.
+    void PresentSurface(int k, const QRegion& rows);
     void DrawSurfaceRows(int k, int phase, int firstRow, int endRow);
+    // Lets `compose` draw frame rows [firstRow, endRow), a band [first,
+    // end) at a time, into a 24-bit buffer (frame row r at buffer row
+    // r + yOffset) and puts them into surface k.
+    void ComposeSurfaceRows(int k, int firstRow, int endRow,
+        const std::function<void(LumBitmap24& rows, int first, int end, int yOffset)>& compose);
     void WaitUntil(int64_t deadline);
     static QRect Uncovered(int d, int width, int height);
     QSize SurfaceSize() const;

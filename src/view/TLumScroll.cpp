@@ -3,6 +3,7 @@
 #include "adapters/KeyMap.h"
 #include "view/LumDroppedFiles.h"
 
+#include <QBackingStore>
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -106,6 +107,36 @@ void TLumScroll::Blit(QPainter& painter, const LumBitmap24& image, QPoint origin
     painter.drawImage(logical, Wrap(image), QRectF(source));
 }
 
+void TLumScroll::Blit(QPainter& painter, const QImage& image, const LumRolledRows& rolled, QPoint origin,
+    const QRect& deviceRect)
+{
+    const QRect source = deviceRect.translated(origin).intersected(image.rect());
+    if (source.isEmpty())
+        return;
+    const qreal r = ratio_;
+    // The image replaces what the window held: a copy, never a blend.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = source.top(); y <= source.bottom();) {
+        const int n = rolled.RunFrom(y, source.bottom() + 1);
+        const QRect target = QRect(source.left(), y, source.width(), n).translated(-origin);
+        const QRectF logical(target.x() / r, target.y() / r, target.width() / r, target.height() / r);
+        painter.drawImage(logical, image, QRectF(source.left(), rolled.ImageRow(y), source.width(), n));
+        y += n;
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QImage::Format TLumScroll::NativeFormat() const
+{
+    QBackingStore* store = backingStore();
+    if (store == nullptr)
+        return QImage::Format_Invalid;
+    const QPaintDevice* device = store->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return QImage::Format_Invalid;
+    return static_cast<const QImage*>(device)->format();
+}
+
 void TLumScroll::paintEvent(QPaintEvent* event)
 {
     SyncBackBuffer();
@@ -115,11 +146,15 @@ void TLumScroll::paintEvent(QPaintEvent* event)
         device += ToDevice(r).intersected(bounds);
     QPainter painter(this);
     QRegion rest = device;
-    if (presentImage_ != nullptr) {
-        const QRegion shown = device.intersected(presentRect_);
-        for (const QRect& r : shown)
-            Blit(painter, *presentImage_, presentOrigin_, r);
-        rest -= presentRect_;
+    if (presentImage_ != nullptr || presentNative_ != nullptr) {
+        const QRegion shown = device.intersected(presentRegion_);
+        for (const QRect& r : shown) {
+            if (presentNative_ != nullptr)
+                Blit(painter, *presentNative_, presentRolled_, presentOrigin_, r);
+            else
+                Blit(painter, *presentImage_, presentOrigin_, r);
+        }
+        rest -= presentRegion_;
     }
     for (const QRect& r : rest) {
         if (OnPaint)
@@ -136,10 +171,36 @@ void TLumScroll::Present(const LumBitmap24& image, QPoint origin, const QRect& d
         return;
     presentImage_ = &image;
     presentOrigin_ = origin;
-    presentRect_ = rect;
+    presentRegion_ = rect;
     repaint(ToLogical(rect));
     presentImage_ = nullptr;
     presentedRows_ += rect.height();
+}
+
+void TLumScroll::Present(const QImage& image, QPoint origin, const QRegion& deviceRegion, const LumRolledRows& rolled)
+{
+    const QRect bounds(QPoint(0, 0), DeviceSize());
+    if (!isVisible())
+        return;
+    // The whole logical pixels the region touches are shown from the
+    // image, so no row of them is left to OnPaint.
+    QRegion logical;
+    QRegion region;
+    for (const QRect& r : deviceRegion.intersected(bounds)) {
+        const QRect l = ToLogical(r);
+        logical += l;
+        region += ToDevice(l).intersected(bounds);
+    }
+    if (region.isEmpty())
+        return;
+    presentNative_ = &image;
+    presentRolled_ = rolled;
+    presentOrigin_ = origin;
+    presentRegion_ = region;
+    repaint(logical);
+    presentNative_ = nullptr;
+    for (const QRect& r : region)
+        presentedRows_ += r.height();
 }
 
 QRect TLumScroll::ScrollShown(int dy)

@@ -8,13 +8,16 @@
 //
 // Presentation primitives for the scroll modes:
 // - Present(image, origin, rect) shows the rect from any 24-bit image
-//   (the back buffer or an off-screen surface) at once;
+//   (the back buffer) or from an image in the window's own pixel format
+//   (an off-screen surface) at once;
 // - ScrollShown(dy) moves the pixels already on the screen and reports
 //   the rows it uncovered;
 // - update() (QWidget's) asks for a full repaint through OnPaint.
 #include "layout/LumBitmap24.h"
 #include "settings/SurfaceKeyDispatch.h"
+#include "view/LumRolledRows.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -68,6 +71,10 @@ public:
     QRect ScreenRectDevice() const;
 
     LumBitmap24& BackBuffer() { return back_; }
+    // The pixel format of the window's backing store, which an image in it
+    // is copied into without conversion; Format_Invalid while the window
+    // has none.
+    QImage::Format NativeFormat() const;
 
     // ---- Presentation ----
     // Shows `deviceRect` of the surface from `image`, reading the pixel of
@@ -75,6 +82,12 @@ public:
     // the widget that need painting for other reasons at the same time go
     // through OnPaint as usual.
     void Present(const LumBitmap24& image, QPoint origin, const QRect& deviceRect);
+    // The same from an image in NativeFormat() that holds the whole frame,
+    // for every rectangle of `deviceRegion` in one paint; with a
+    // fractional pixel ratio the device rows that share a logical pixel
+    // with the region are shown from it too. `rolled` tells which of the
+    // image's rows are stored rotated.
+    void Present(const QImage& image, QPoint origin, const QRegion& deviceRegion, const LumRolledRows& rolled = {});
     // Scrolls the pixels on the screen by dy device pixels (negative = up)
     // and returns the rows the move uncovered, which the caller then
     // fills through Present. Returns an empty rectangle when the shown
@@ -104,13 +117,17 @@ protected:
 private:
     void SyncBackBuffer();
     void Blit(class QPainter& painter, const LumBitmap24& image, QPoint origin, const QRect& deviceRect);
+    void Blit(class QPainter& painter, const QImage& image, const LumRolledRows& rolled, QPoint origin,
+        const QRect& deviceRect);
 
     LumBitmap24 back_;
     qreal ratio_ = 1.0;
     // The image and area a Present call is showing while its paint runs.
     const LumBitmap24* presentImage_ = nullptr;
+    const QImage* presentNative_ = nullptr;
+    LumRolledRows presentRolled_;
     QPoint presentOrigin_;
-    QRect presentRect_;
+    QRegion presentRegion_;
     int wheelRemainder_ = 0;
     int64_t paintedRows_ = 0;
     int64_t presentedRows_ = 0;
