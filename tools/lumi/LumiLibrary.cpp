@@ -12,7 +12,7 @@ LumiLibrary::LumiLibrary(LumProgressSink* progress) : library_(BooksFolder())
 {
     library_.SetProgress(progress);
     ReadConfiguration();
-    library_.LoadLibrary(configuration_.Tree().FindChild(ConfigRecord::Catalogue));
+    library_.LoadLibrary(configuration_.Catalogue());
 }
 
 void LumiLibrary::ReadConfiguration()
@@ -34,7 +34,7 @@ void LumiLibrary::ReadConfiguration()
         problem_ = "Global.cfg cannot be read";
         return;
     }
-    if (configuration_.LoadImage(image) == ConfigurationLoad::Rejected) {
+    if (configuration_.LoadImage(std::move(image)) == ConfigurationLoad::Rejected) {
         problem_ = "Global.cfg is damaged";
         return;
     }
