@@ -123,8 +123,14 @@ const std::u16string& BooksFolder()
 {
     static const std::u16string folder = [] {
         const char* tmp = std::getenv("TMPDIR");
-        const std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/library-bench-"
+        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/library-bench-"
             + std::to_string(::getpid()) + "/";
+        // LIBRARY_BENCH_HOME keeps the books and the Global.cfg written for
+        // them as a data folder, to time the programs on.
+        const char* home = std::getenv("LIBRARY_BENCH_HOME");
+        const bool keep = home != nullptr && *home != '\0';
+        if (keep)
+            path = std::string(home) + "/Books/";
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         const std::u16string wide(path.begin(), path.end());
@@ -141,10 +147,11 @@ const std::u16string& BooksFolder()
         // The path outlives the static it is kept in, which is gone by the
         // time exit handlers run; the data folder beside it goes too.
         static const std::string* const kept = new std::string(path);
-        std::atexit([] {
-            std::filesystem::remove_all(*kept);
-            std::filesystem::remove_all(kept->substr(0, kept->size() - 1) + "-data");
-        });
+        if (!keep)
+            std::atexit([] {
+                std::filesystem::remove_all(*kept);
+                std::filesystem::remove_all(kept->substr(0, kept->size() - 1) + "-data");
+            });
         return wide;
     }();
     return folder;
@@ -316,7 +323,10 @@ BENCHMARK(BM_DetectAuthorsWithRememberedAuthors)->Unit(benchmark::kMillisecond)-
 std::u16string ConfigurationFile(const char* name)
 {
     const std::u16string& books = BooksFolder();
-    const std::u16string parent = books.substr(0, books.size() - 1) + u"-data/";
+    const char* home = std::getenv("LIBRARY_BENCH_HOME");
+    const std::u16string parent = home != nullptr && *home != '\0'
+        ? books.substr(0, books.size() - 6)
+        : books.substr(0, books.size() - 1) + u"-data/";
     std::filesystem::create_directories(std::string(parent.begin(), parent.end()));
     return parent + std::u16string(name, name + std::strlen(name));
 }

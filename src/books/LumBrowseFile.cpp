@@ -8,6 +8,7 @@
 #include "books/LumTextCompare.h"
 #include "books/ScanBookFile.h"
 #include "books/WriteBackEntry.h"
+#include "platform/LargeMemory.h"
 #include "storage/LumFileSearchW.h"
 #include "storage/LumOpt.h"
 #include "storage/LumRecordImage.h"
@@ -97,6 +98,13 @@ void LumBrowseFile::LoadLibrary(LumRecordImage& catalogue)
         for (LumRecordView record; records.Next(record);)
             index.Add(record.WideText(), record);
     }
+    // The previews cannot take more than the catalogue's bytes.
+    LumCatalogueRecord::PreviewStore store;
+    if (!catalogue.Empty()) {
+        store.size = catalogue.record.Bytes().size() / 2;
+        store.text = std::shared_ptr<char16_t[]>(new char16_t[store.size]);
+        AdviseHugePages(store.text.get(), store.size * sizeof(char16_t));
+    }
     const std::vector<BookFileInfo> files = ListBookFiles(booksFolder_);
     {
         LumProgress progress(files.empty() ? nullptr : progress_, int64_t(files.size()), kLoadingCaption);
@@ -107,7 +115,7 @@ void LumBrowseFile::LoadLibrary(LumRecordImage& catalogue)
             const std::u16string path = booksFolder_ + file.name;
             std::unique_ptr<LumBrowseFileObject> entry;
             if (const LumRecordView* cached = index.Find(file.name))
-                entry = LumCatalogueRecord::ReadUnchanged(*cached, path, {file.size, file.fileTime});
+                entry = LumCatalogueRecord::ReadUnchanged(*cached, path, {file.size, file.fileTime}, &store);
             if (!entry)
                 entry = ScanBookFile(path);
             if (entry)

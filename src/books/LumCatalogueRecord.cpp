@@ -90,7 +90,7 @@ void WriteHalves(LumRecordWriter& out, uint32_t lowType, uint32_t highType, int6
 } // namespace
 
 std::unique_ptr<LumBrowseFileObject> LumCatalogueRecord::ReadUnchanged(const LumRecordView& record,
-    const std::u16string& bookPath, const FileStamp& stamp)
+    const std::u16string& bookPath, const FileStamp& stamp, PreviewStore* store)
 {
     const EntryFields f(record);
     int64_t storedSize = 0;
@@ -118,9 +118,21 @@ std::unique_ptr<LumBrowseFileObject> LumCatalogueRecord::ReadUnchanged(const Lum
             lengths.push_back(uint32_t(line.Payload().size() / 2));
             units += lengths.back();
         }
-        joined.reserve(units);
         auto lines = f.preview.EachChild();
         LumRecordView line;
+        if (store != nullptr && store->size - store->used >= units) {
+            char16_t* const start = store->text.get() + store->used;
+            char16_t* at = start;
+            for (size_t i = 0; i < lengths.size() && lines.Next(line); ++i) {
+                line.CopyWideText(at);
+                at += line.WideUnits();
+            }
+            store->used += units;
+            entry->SetPreview(store->text, std::u16string_view(start, units), lengths);
+            entry->SetModified(false);
+            return entry;
+        }
+        joined.reserve(units);
         for (size_t i = 0; i < lengths.size() && lines.Next(line); ++i)
             line.AppendWideText(joined);
     }

@@ -43,11 +43,21 @@ public:
     // the type, the book's file name as the payload.
     static void Write(LumRecordWriter& out, uint32_t position, const LumBrowseFileObject& entry,
         const FileStamp* stamp);
+    // One block of memory for the preview lines of every entry read from a
+    // catalogue, instead of a block per entry: a large library's previews
+    // are a hundred megabytes, and fresh memory costs a trap per page.
+    struct PreviewStore {
+        std::shared_ptr<char16_t[]> text;
+        size_t size = 0;
+        size_t used = 0;
+    };
+
     // A new entry from the cached values of a serialised record, for the
     // book at bookPath; null when the record carries no stamp or another
-    // one, since the file changed after the catalogue was written.
+    // one, since the file changed after the catalogue was written. The
+    // preview goes into the store when there is one with room.
     static std::unique_ptr<LumBrowseFileObject> ReadUnchanged(const LumRecordView& record,
-        const std::u16string& bookPath, const FileStamp& stamp);
+        const std::u16string& bookPath, const FileStamp& stamp, PreviewStore* store = nullptr);
 
     // The file time the catalogue stores: 100-nanosecond intervals since
     // 1601-01-01, from nanoseconds since 1970-01-01.

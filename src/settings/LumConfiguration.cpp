@@ -133,6 +133,16 @@ LumConfiguration::LumConfiguration(LumOptions& options, LumInterfaceLanguage& la
 
 ConfigurationLoad LumConfiguration::Load(const std::u16string& path)
 {
+    return LoadFile(path, true);
+}
+
+ConfigurationLoad LumConfiguration::LoadWithoutWriting(const std::u16string& path)
+{
+    return LoadFile(path, false);
+}
+
+ConfigurationLoad LumConfiguration::LoadFile(const std::u16string& path, bool writeConversion)
+{
     if (!WideFileExists(path)) {
         FinishLoad(false);
         return ConfigurationLoad::NoFile;
@@ -154,7 +164,7 @@ ConfigurationLoad LumConfiguration::Load(const std::u16string& path)
     }
     // The converted file replaces the old one the same way a save does; if
     // that fails the old file stays and is converted again next time.
-    if (result == ConfigurationLoad::Converted)
+    if (result == ConfigurationLoad::Converted && writeConversion)
         WriteFileAtomically(path, converted.data(), converted.size());
     return result;
 }

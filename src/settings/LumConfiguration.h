@@ -94,6 +94,9 @@ public:
     // ---- Loading ----
     // Global.cfg in the data folder unless another path is given.
     ConfigurationLoad Load(const std::u16string& path = ConfigurationPath());
+    // The same for a reader that must not write: an earlier-format file is
+    // converted in memory only.
+    ConfigurationLoad LoadWithoutWriting(const std::u16string& path);
     // The same from a file image. An earlier-format image is converted in
     // `image` (its old last-book name emptied); the caller that read it
     // from a file writes it back.
@@ -127,6 +130,7 @@ public:
     static std::vector<uint8_t> ImageOf(LumOpt& tree);
 
 private:
+    ConfigurationLoad LoadFile(const std::u16string& path, bool writeConversion);
     ConfigurationLoad LoadBytes(std::shared_ptr<const void> owner, std::span<const uint8_t> image,
         std::vector<uint8_t>* converted);
     void ReadImageTree(const std::shared_ptr<const void>& owner, std::span<const uint8_t> image);

@@ -119,6 +119,19 @@ void LumRecordView::AppendWideText(std::u16string& text) const
     }
 }
 
+void LumRecordView::CopyWideText(char16_t* out) const
+{
+    const size_t units = WideUnits();
+    const uint8_t* bytes = payload_.data();
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units > 0)
+            std::memcpy(out, bytes, units * 2);
+    } else {
+        for (size_t i = 0; i < units; ++i)
+            out[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+}
+
 std::u16string LumRecordView::WideText() const
 {
     std::u16string text;

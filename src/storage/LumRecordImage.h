@@ -39,6 +39,9 @@ public:
     // The same as LumOpt::GetWideText reads it: an odd last byte is a unit
     // of its own.
     std::u16string WideText() const;
+    // The whole units of the payload, and the same copied out.
+    size_t WideUnits() const { return payload_.size() / 2; }
+    void CopyWideText(char16_t* out) const;
     // The payload as LumOpt::GetNumber reads it.
     int32_t Number() const;
 
