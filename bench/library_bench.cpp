@@ -9,21 +9,39 @@
 //   - DetectAuthors over the 5,000 entries: the first detection over a
 //     fresh library, and a later one with the authors it remembered (what
 //     every showing of the library window runs).
+//   - the start up to the library tree (Global.cfg read, the library taken
+//     from its catalogue, the detection every showing runs, the tree's
+//     groups), the configuration read alone, and the close (Global.cfg
+//     written with the catalogue);
+//   - "lumi import" into the library: the load before the first book, and
+//     the books of 20 small texts with the detection after every book or
+//     once per run.
 // The books are written into a temporary folder once per process.
 #include "books/LumAuthor.h"
 #include "books/LumAuthorDetection.h"
+#include "books/LumAutoImportDialog.h"
 #include "books/LumBookWriter.h"
 #include "books/LumBrowseFile.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumCharSource.h"
+#include "books/LumImportSession.h"
+#include "books/LumLibraryTree.h"
+#include "formats/LumImportDispatcher.h"
+#include "settings/LumConfiguration.h"
+#include "settings/LumInterfaceLanguage.h"
+#include "settings/LumOptions.h"
 #include "storage/LumOpt.h"
+#include "storage/LumRecordImage.h"
 #include "storage/MemorySink.h"
 #include "storage/MemorySource.h"
 #include "storage/WidePath.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -105,8 +123,14 @@ const std::u16string& BooksFolder()
 {
     static const std::u16string folder = [] {
         const char* tmp = std::getenv("TMPDIR");
-        const std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/library-bench-"
+        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/library-bench-"
             + std::to_string(::getpid()) + "/";
+        // LIBRARY_BENCH_HOME keeps the books and the Global.cfg written for
+        // them as a data folder, to time the programs on.
+        const char* home = std::getenv("LIBRARY_BENCH_HOME");
+        const bool keep = home != nullptr && *home != '\0';
+        if (keep)
+            path = std::string(home) + "/Books/";
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         const std::u16string wide(path.begin(), path.end());
@@ -120,7 +144,14 @@ const std::u16string& BooksFolder()
             request.sourceSize = source.Size();
             LumBookWriter::WriteBook(source, request, nullptr);
         }
-        std::atexit([] { std::filesystem::remove_all(std::string(BooksFolder().begin(), BooksFolder().end())); });
+        // The path outlives the static it is kept in, which is gone by the
+        // time exit handlers run; the data folder beside it goes too.
+        static const std::string* const kept = new std::string(path);
+        if (!keep)
+            std::atexit([] {
+                std::filesystem::remove_all(*kept);
+                std::filesystem::remove_all(kept->substr(0, kept->size() - 1) + "-data");
+            });
         return wide;
     }();
     return folder;
@@ -141,17 +172,32 @@ const std::vector<uint8_t>& CatalogueImage()
     return image;
 }
 
+// The catalogue as the configuration hands it over: a view into the image
+// read from Global.cfg.
+LumRecordImage CatalogueView()
+{
+    auto bytes = std::make_shared<std::vector<uint8_t>>(CatalogueImage());
+    size_t at = 0;
+    LumRecordImage catalogue;
+    catalogue.record = LumRecordView::ReadAt(*bytes, at);
+    catalogue.owner = std::move(bytes);
+    return catalogue;
+}
+
+void LoadFromConfiguration(LumBrowseFile& library, LumConfiguration& configuration)
+{
+    library.LoadLibrary(configuration.Catalogue());
+}
+
 void BM_LoadLibraryFromCatalogue(benchmark::State& state)
 {
     const std::vector<uint8_t>& image = CatalogueImage();
     for (auto _ : state) {
         state.PauseTiming();
-        LumOpt catalogue;
-        MemorySource source(image);
-        catalogue.LoadFrom(source);
+        LumRecordImage catalogue = CatalogueView();
         auto library = std::make_unique<LumBrowseFile>(BooksFolder());
         state.ResumeTiming();
-        library->LoadLibrary(&catalogue);
+        library->LoadLibrary(catalogue);
         benchmark::DoNotOptimize(library->Count());
         state.PauseTiming();
         if (library->Count() != size_t(kBooks))
@@ -266,5 +312,219 @@ void BM_DetectAuthorsWithRememberedAuthors(benchmark::State& state)
     state.counters["remembered"] = double(authors.Count());
 }
 BENCHMARK(BM_DetectAuthorsWithRememberedAuthors)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Start, close and import with the whole configuration ----
+//
+// The configuration a shutdown writes for the generated library once its
+// authors were detected: the catalogue of every book and the remembered
+// authors, in a Global.cfg of its own (the books are then in the page
+// cache, the file too, as on a machine where the reader ran before).
+
+std::u16string ConfigurationFile(const char* name)
+{
+    const std::u16string& books = BooksFolder();
+    const char* home = std::getenv("LIBRARY_BENCH_HOME");
+    const std::u16string parent = home != nullptr && *home != '\0'
+        ? books.substr(0, books.size() - 6)
+        : books.substr(0, books.size() - 1) + u"-data/";
+    std::filesystem::create_directories(std::string(parent.begin(), parent.end()));
+    return parent + std::u16string(name, name + std::strlen(name));
+}
+
+// The library as the reader holds it after its start: configuration, entries
+// and remembered authors.
+struct LoadedLibrary {
+    LumOptions options;
+    LumInterfaceLanguage language;
+    LumConfiguration configuration{options, language};
+    LumBrowseFile library{BooksFolder()};
+    LumAuthor authors;
+    LumAuthorDetection detection{library, authors};
+
+    explicit LoadedLibrary(const std::u16string& path)
+    {
+        configuration.Load(path);
+        LoadFromConfiguration(library, configuration);
+        authors.LoadFrom(configuration.Authors());
+    }
+};
+
+const std::u16string& GlobalCfg()
+{
+    static const std::u16string path = [] {
+        const std::u16string file = ConfigurationFile("Global.cfg");
+        LumOptions options;
+        LumInterfaceLanguage language;
+        LumConfiguration configuration(options, language);
+        LumBrowseFile library(BooksFolder());
+        library.LoadLibrary(nullptr);
+        LumAuthor authors;
+        LumAuthorDetection detection(library, authors);
+        detection.DetectAuthors(nullptr);
+        authors.SaveTo(configuration.Authors());
+        configuration.SetCatalogueWriter(&library);
+        configuration.SetSavingAllowed(true);
+        configuration.Save(file);
+        return file;
+    }();
+    return path;
+}
+
+// From the configuration file to the library tree the window shows: the
+// configuration read, the library taken from its catalogue, the detection
+// every showing runs, the tree's groups. The widgets are not built.
+void BM_StartToLibraryTree(benchmark::State& state)
+{
+    const std::u16string& path = GlobalCfg();
+    size_t groups = 0;
+    for (auto _ : state) {
+        auto loaded = std::make_unique<LoadedLibrary>(path);
+        loaded->detection.DetectAuthors(nullptr);
+        groups = LumLibraryTree::Build(loaded->library, LumTreeCaptions()).size();
+        benchmark::DoNotOptimize(groups);
+        state.PauseTiming();
+        if (loaded->library.Count() != size_t(kBooks))
+            state.SkipWithError("not every book was loaded");
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    state.counters["groups"] = double(groups);
+    state.counters["Global.cfg MiB"] = double(std::filesystem::file_size(std::string(path.begin(), path.end())))
+        / double(1 << 20);
+}
+BENCHMARK(BM_StartToLibraryTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Only the configuration read, Global.cfg from the page cache.
+void BM_LoadConfiguration(benchmark::State& state)
+{
+    const std::u16string& path = GlobalCfg();
+    for (auto _ : state) {
+        auto options = std::make_unique<LumOptions>();
+        LumInterfaceLanguage language;
+        auto configuration = std::make_unique<LumConfiguration>(*options, language);
+        configuration->Load(path);
+        state.PauseTiming();
+        configuration.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadConfiguration)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Closing: the configuration written with the library's catalogue, to a
+// file of its own, through the replace-when-complete write (with its
+// flush to disk).
+void BM_CloseWritingConfiguration(benchmark::State& state)
+{
+    const std::u16string& path = GlobalCfg();
+    const std::u16string out = ConfigurationFile("Closing.cfg");
+    LoadedLibrary loaded(path);
+    loaded.detection.DetectAuthors(nullptr);
+    loaded.authors.SaveTo(loaded.configuration.Authors());
+    loaded.configuration.SetCatalogueWriter(&loaded.library);
+    loaded.configuration.SetSavingAllowed(true);
+    for (auto _ : state)
+        loaded.configuration.Save(out);
+    LumOptions options;
+    LumInterfaceLanguage language;
+    LumConfiguration written(options, language);
+    if (written.Load(out) != ConfigurationLoad::Loaded)
+        state.SkipWithError("the configuration written does not load");
+}
+BENCHMARK(BM_CloseWritingConfiguration)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Importing into the large library ----
+
+class QuietReporter : public LumImportReporter {
+public:
+    void ReportError(std::string_view, const std::u16string&, const std::string&) override {}
+};
+
+constexpr int kImported = 20;
+
+// Small plain texts of the kinds the generated books have, with authors
+// the library has not seen.
+const std::vector<std::u16string>& ImportSources()
+{
+    static const std::vector<std::u16string> files = [] {
+        const std::u16string folder = ConfigurationFile("sources/");
+        std::filesystem::create_directories(std::string(folder.begin(), folder.end()));
+        std::vector<std::u16string> paths;
+        std::mt19937 random(77);
+        for (int i = 0; i < kImported; ++i) {
+            std::u16string text = Join(BookLines(i, random));
+            if (i % 10 < 4)
+                text = u"Newcomer " + std::u16string(1, char16_t(u'A' + i % 5)) + u"ov Ivan\n" + text;
+            const std::string number = std::to_string(i);
+            const std::u16string path = folder + u"import" + std::u16string(number.begin(), number.end()) + u".txt";
+            std::string bytes;
+            for (const char16_t c : text)
+                bytes.push_back(char(c));
+            std::FILE* f = std::fopen(std::string(path.begin(), path.end()).c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+            paths.push_back(path);
+        }
+        return paths;
+    }();
+    return files;
+}
+
+// What "lumi import" does before its first book: the configuration read
+// and the library loaded from its catalogue.
+void BM_ImportLoadingTheLibrary(benchmark::State& state)
+{
+    const std::u16string& path = GlobalCfg();
+    for (auto _ : state) {
+        auto loaded = std::make_unique<LoadedLibrary>(path);
+        state.PauseTiming();
+        loaded.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportLoadingTheLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The books of kImported plain texts, one "lumi import" file after the
+// other, into the 5,000-book library: with the detection after every book
+// (as the companion did), or once after the run (as it does now). Only the
+// imports and the detection are timed; each run deletes the books it
+// added, so every run starts alike.
+void BM_ImportIntoLargeLibrary(benchmark::State& state, bool batched)
+{
+    const std::u16string& path = GlobalCfg();
+    const std::vector<std::u16string>& sources = ImportSources();
+    const std::u16string tmp = ConfigurationFile("Tmp/");
+    double seconds = 0;
+    for (auto _ : state) {
+        auto loaded = std::make_unique<LoadedLibrary>(path);
+        const size_t before = loaded->library.Count();
+        LumImportSession session(1252);
+        LumAutoImportDialog dialog(1252, false);
+        QuietReporter reporter;
+        LumImportDispatcher dispatcher(session, dialog, loaded->library, reporter, tmp);
+        dispatcher.SetAuthors(&loaded->authors);
+        std::vector<LumBrowseFileObject*> added;
+        dispatcher.SetBookAddedHandler([&](LumBrowseFileObject& entry) {
+            if (!batched)
+                loaded->detection.DetectAuthors(&entry);
+            added.push_back(&entry);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::u16string& source : sources)
+            dispatcher.RunImport({source});
+        if (batched && !added.empty())
+            loaded->detection.DetectAuthors(added.back());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (loaded->library.Count() != before + sources.size())
+            state.SkipWithError("not every source became a book");
+        for (LumBrowseFileObject* entry : added)
+            loaded->library.DeleteBook(*entry);
+    }
+    state.counters["ms per book"] = seconds * 1000.0 / double(sources.size());
+}
+BENCHMARK_CAPTURE(BM_ImportIntoLargeLibrary, detection_after_every_book, false)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ImportIntoLargeLibrary, detection_once_per_run, true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

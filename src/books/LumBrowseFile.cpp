@@ -8,8 +8,10 @@
 #include "books/LumTextCompare.h"
 #include "books/ScanBookFile.h"
 #include "books/WriteBackEntry.h"
+#include "platform/LargeMemory.h"
 #include "storage/LumFileSearchW.h"
 #include "storage/LumOpt.h"
+#include "storage/LumRecordImage.h"
 #include "storage/WidePath.h"
 
 #include <algorithm>
@@ -41,33 +43,30 @@ std::vector<BookFileInfo> ListBookFiles(const std::u16string& folder)
     return files;
 }
 
-// Finds catalogue children by file name. The match ignores letter case, as
+// Finds catalogue records by file name. The match ignores letter case, as
 // on the system the catalogue was designed for; where a case-sensitive file
-// system holds names that differ only in case, the exact name wins.
-class CatalogueIndex {
+// system holds names that differ only in case, the exact name wins, and
+// among equal names the first record.
+template <typename Value>
+class NameIndex {
 public:
-    explicit CatalogueIndex(LumOpt* catalogue)
+    void Add(const std::u16string& name, Value value)
     {
-        if (catalogue == nullptr)
-            return;
-        for (LumOpt* child = catalogue->First(); child != nullptr; child = catalogue->Next(child)) {
-            const std::u16string name = child->GetWideText();
-            exact_.emplace(name, child);
-            folded_.emplace(LumTextCompare::Fold(name), child);
-        }
+        exact_.emplace(name, value);
+        folded_.emplace(LumTextCompare::Fold(name), value);
     }
 
-    LumOpt* Find(const std::u16string& name) const
+    const Value* Find(const std::u16string& name) const
     {
         if (const auto it = exact_.find(name); it != exact_.end())
-            return it->second;
+            return &it->second;
         const auto it = folded_.find(LumTextCompare::Fold(name));
-        return it != folded_.end() ? it->second : nullptr;
+        return it != folded_.end() ? &it->second : nullptr;
     }
 
 private:
-    std::unordered_map<std::u16string, LumOpt*> exact_;
-    std::unordered_map<std::u16string, LumOpt*> folded_;
+    std::unordered_map<std::u16string, Value> exact_;
+    std::unordered_map<std::u16string, Value> folded_;
 };
 
 } // namespace
@@ -85,7 +84,7 @@ LumBrowseFile::~LumBrowseFile()
     }
 }
 
-void LumBrowseFile::LoadLibrary(LumOpt* catalogue)
+void LumBrowseFile::LoadLibrary(LumRecordImage& catalogue)
 {
     while (!entries_.empty()) {
         DestroyEntry(std::move(entries_.back()));
@@ -93,27 +92,53 @@ void LumBrowseFile::LoadLibrary(LumOpt* catalogue)
     }
     if (!WideDirExists(booksFolder_))
         WideForceDirectories(booksFolder_);
-    const CatalogueIndex index(catalogue);
+    NameIndex<LumRecordView> index;
+    if (!catalogue.Empty()) {
+        auto records = catalogue.record.EachChild();
+        for (LumRecordView record; records.Next(record);)
+            index.Add(record.WideText(), record);
+    }
+    // The previews cannot take more than the catalogue's bytes.
+    LumCatalogueRecord::PreviewStore store;
+    if (!catalogue.Empty()) {
+        store.size = catalogue.record.Bytes().size() / 2;
+        store.text = std::shared_ptr<char16_t[]>(new char16_t[store.size]);
+        AdviseHugePages(store.text.get(), store.size * sizeof(char16_t));
+    }
     const std::vector<BookFileInfo> files = ListBookFiles(booksFolder_);
     {
         LumProgress progress(files.empty() ? nullptr : progress_, int64_t(files.size()), kLoadingCaption);
         int64_t done = 0;
+        entries_.reserve(files.size());
         for (const BookFileInfo& file : files) {
             progress.SetPosition(++done);
             const std::u16string path = booksFolder_ + file.name;
-            LumOpt* cached = index.Find(file.name);
             std::unique_ptr<LumBrowseFileObject> entry;
-            if (cached != nullptr && LumCatalogueRecord::Matches(*cached, file.size, file.fileTime))
-                entry = LumCatalogueRecord::Read(*cached, path);
-            else
+            if (const LumRecordView* cached = index.Find(file.name))
+                entry = LumCatalogueRecord::ReadUnchanged(*cached, path, {file.size, file.fileTime}, &store);
+            if (!entry)
                 entry = ScanBookFile(path);
             if (entry)
                 entries_.push_back(std::move(entry));
         }
     }
+    catalogue.Reset();
+    NotifyChanged();
+}
+
+void LumBrowseFile::LoadLibrary(LumOpt* catalogue)
+{
+    LumRecordImage image;
+    if (catalogue != nullptr) {
+        auto bytes = std::make_shared<std::vector<uint8_t>>();
+        LumRecordWriter(*bytes).Record(*catalogue);
+        size_t at = 0;
+        image.record = LumRecordView::ReadAt(*bytes, at);
+        image.owner = std::move(bytes);
+    }
+    LoadLibrary(image);
     if (catalogue != nullptr)
         catalogue->Clear();
-    NotifyChanged();
 }
 
 std::unique_ptr<LumBrowseFileObject> LumBrowseFile::ScanBookFile(const std::u16string& path) const
@@ -177,16 +202,47 @@ void LumBrowseFile::SaveCatalogue(LumOpt& catalogue)
         progress_->Show(int64_t(entries_.size()), kSavingCaption);
         savingShown_ = true;
     }
-    const CatalogueIndex index(&catalogue);
+    NameIndex<LumOpt*> index;
+    for (LumOpt* record = catalogue.First(); record != nullptr; record = catalogue.Next(record))
+        index.Add(record->GetWideText(), record);
     int64_t done = 0;
     for (const BookFileInfo& file : ListBookFiles(booksFolder_)) {
-        LumOpt* record = index.Find(file.name);
+        LumOpt* const* record = index.Find(file.name);
         if (record == nullptr)
             continue;
-        LumCatalogueRecord::Stamp(*record, file.size, file.fileTime);
+        LumCatalogueRecord::Stamp(**record, file.size, file.fileTime);
         if (progress_ != nullptr)
             progress_->SetPosition(++done);
     }
+}
+
+void LumBrowseFile::WriteCatalogue(LumRecordWriter& out, uint32_t type)
+{
+    // The stamps first, found as SaveCatalogue finds them; then every
+    // record straight into the image.
+    NameIndex<size_t> index;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        index.Add(WideExtractFileName(entries_[i]->bookPath), i);
+    if (progress_ != nullptr) {
+        progress_->Show(int64_t(entries_.size()), kSavingCaption);
+        savingShown_ = true;
+    }
+    std::vector<LumCatalogueRecord::FileStamp> stamps(entries_.size());
+    std::vector<bool> stamped(entries_.size(), false);
+    int64_t done = 0;
+    for (const BookFileInfo& file : ListBookFiles(booksFolder_)) {
+        const size_t* at = index.Find(file.name);
+        if (at == nullptr)
+            continue;
+        stamps[*at] = {file.size, file.fileTime};
+        stamped[*at] = true;
+        if (progress_ != nullptr)
+            progress_->SetPosition(++done);
+    }
+    out.Open(type);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        LumCatalogueRecord::Write(out, uint32_t(i), *entries_[i], stamped[i] ? &stamps[i] : nullptr);
+    out.Close();
 }
 
 void LumBrowseFile::CatalogueWritten()

@@ -21,6 +21,7 @@ class LumBookFile;
 class LumBrowseFileObject;
 class LumOpt;
 class LumProgressSink;
+struct LumRecordImage;
 
 class LumBrowseFile : public LumCatalogueWriter {
 public:
@@ -49,7 +50,9 @@ public:
     // the folder when it is missing), reusing the catalogue record where a
     // file is unchanged; the record is emptied afterwards, since it is
     // rebuilt from the entries when the configuration is saved. The
-    // catalogue may be null. Entries loaded before are dropped.
+    // catalogue may be null or empty. Entries loaded before are dropped.
+    void LoadLibrary(LumRecordImage& catalogue);
+    // The same from a catalogue held as records, which may be null.
     void LoadLibrary(LumOpt* catalogue);
     // Reads one book file into a new entry; null when the file is not a
     // book or cannot be verified.
@@ -73,6 +76,7 @@ public:
 
     // The catalogue writer's part of saving the configuration.
     void SaveCatalogue(LumOpt& catalogue) override;
+    void WriteCatalogue(LumRecordWriter& out, uint32_t type) override;
     void CatalogueWritten() override;
 
     size_t Count() const { return entries_.size(); }

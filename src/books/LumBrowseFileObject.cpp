@@ -72,6 +72,29 @@ void LumBrowseFileObject::SetPreview(std::u16string joined, const std::vector<ui
         joined.resize(total);
         previewText_ = std::move(joined);
     }
+    previewOwner_.reset();
+    LinkLines(previewText_, kept, count);
+}
+
+void LumBrowseFileObject::SetPreview(std::shared_ptr<const void> owner, std::u16string_view joined,
+    const std::vector<uint32_t>& lengths)
+{
+    constexpr size_t kLongest = LumBrowseFileText::kMaxLength + LumBrowseFileText::kLongLineMark.size();
+    const size_t count = std::min(lengths.size(), size_t(kMaxPreviewLines));
+    for (size_t i = 0; i < count; ++i) {
+        if (lengths[i] > kLongest) {
+            SetPreview(std::u16string(joined), lengths);
+            return;
+        }
+    }
+    previewText_.clear();
+    previewText_.shrink_to_fit();
+    previewOwner_ = std::move(owner);
+    LinkLines(joined, lengths, count);
+}
+
+void LumBrowseFileObject::LinkLines(std::u16string_view text, const std::vector<uint32_t>& lengths, size_t count)
+{
     lines_.clear();
     lines_.reserve(count);
     firstNonEmpty_ = LumBrowseFileText::kNone;
@@ -79,9 +102,9 @@ void LumBrowseFileObject::SetPreview(std::u16string joined, const std::vector<ui
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
         LumBrowseFileText line;
-        const size_t start = std::min(at, previewText_.size());
-        line.text = std::u16string_view(previewText_).substr(start, kept[i]);
-        at += kept[i];
+        const size_t start = std::min(at, text.size());
+        line.text = text.substr(start, lengths[i]);
+        at += lengths[i];
         line.index = int(i);
         if (!line.Empty()) {
             line.previousNonEmpty = previous;

@@ -11,7 +11,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What DetectAuthors keeps per entry while it runs.
@@ -50,6 +52,9 @@ public:
     void SetPreview(const std::vector<std::u16string>& lines);
     // The same from the lines' texts one after the other and their lengths.
     void SetPreview(std::u16string joined, const std::vector<uint32_t>& lengths);
+    // The same over text kept outside the entry (the preview store of a
+    // library loaded from its catalogue), which `owner` keeps alive.
+    void SetPreview(std::shared_ptr<const void> owner, std::u16string_view joined, const std::vector<uint32_t>& lengths);
     const std::vector<LumBrowseFileText>& Lines() const { return lines_; }
     int LineCount() const { return int(lines_.size()); }
     const LumBrowseFileText& Line(int index) const { return lines_[size_t(index)]; }
@@ -74,7 +79,10 @@ private:
     std::u16string author_;
     std::u16string title_;
     bool modified_ = false;
+    void LinkLines(std::u16string_view text, const std::vector<uint32_t>& lengths, size_t count);
+
     std::u16string previewText_;
+    std::shared_ptr<const void> previewOwner_;
     std::vector<LumBrowseFileText> lines_;
     int firstNonEmpty_ = LumBrowseFileText::kNone;
 };

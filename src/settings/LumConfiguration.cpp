@@ -1,6 +1,7 @@
 #include "settings/LumConfiguration.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/LargeMemory.h"
 #include "platform/LittleEndian.h"
 #include "platform/PlatformFile.h"
 #include "platform/SystemCodePage.h"
@@ -91,30 +92,18 @@ std::vector<uint8_t> ConvertLegacy(std::span<const uint8_t> image)
     return Serialise(legacy);
 }
 
-// Copies a record and everything under it, iteratively, so that a deep
-// tree from a file cannot exhaust the stack.
-void DeepCopy(LumOpt& from, LumOpt& to)
-{
-    struct Pending {
-        LumOpt* from;
-        LumOpt* to;
-    };
-    std::vector<Pending> stack{{&from, &to}};
-    while (!stack.empty()) {
-        const Pending p = stack.back();
-        stack.pop_back();
-        p.to->SetPayload(p.from->Payload(), p.from->PayloadSize());
-        for (LumOpt* child = p.from->First(); child != nullptr; child = p.from->Next(child))
-            stack.push_back({child, p.to->AddChild(child->Type())});
-    }
-}
-
 std::optional<int32_t> OptionalNumber(LumOpt& tree, uint32_t type)
 {
     LumOpt* record = tree.FindChild(type);
     if (record == nullptr)
         return std::nullopt;
     return record->GetNumber();
+}
+
+void AppendDigest(std::vector<uint8_t>& image)
+{
+    const std::vector<uint8_t> digest = Digest(image, RecordSeed);
+    image.insert(image.end(), digest.begin(), digest.end());
 }
 
 bool ReadFile(const std::u16string& path, std::vector<uint8_t>& image)
@@ -144,53 +133,117 @@ LumConfiguration::LumConfiguration(LumOptions& options, LumInterfaceLanguage& la
 
 ConfigurationLoad LumConfiguration::Load(const std::u16string& path)
 {
-    std::vector<uint8_t> image;
+    return LoadFile(path, true);
+}
+
+ConfigurationLoad LumConfiguration::LoadWithoutWriting(const std::u16string& path)
+{
+    return LoadFile(path, false);
+}
+
+ConfigurationLoad LumConfiguration::LoadFile(const std::u16string& path, bool writeConversion)
+{
     if (!WideFileExists(path)) {
         FinishLoad(false);
         return ConfigurationLoad::NoFile;
     }
-    if (!ReadFile(path, image)) {
-        FinishLoad(false);
-        return ConfigurationLoad::Rejected;
+    // A large library's file is mapped rather than read into fresh memory;
+    // what cannot be mapped (an empty file) is read.
+    const std::shared_ptr<const MappedFile> mapped = MappedFile::Open(path);
+    std::vector<uint8_t> converted;
+    ConfigurationLoad result;
+    if (mapped != nullptr && int64_t(mapped->Bytes().size()) <= kMaxFileSize) {
+        result = LoadBytes(mapped, mapped->Bytes(), &converted);
+    } else {
+        auto image = std::make_shared<std::vector<uint8_t>>();
+        if (mapped != nullptr || !ReadFile(path, *image)) {
+            FinishLoad(false);
+            return ConfigurationLoad::Rejected;
+        }
+        result = LoadBytes(image, *image, &converted);
     }
-    const ConfigurationLoad result = LoadImage(image);
     // The converted file replaces the old one the same way a save does; if
     // that fails the old file stays and is converted again next time.
-    if (result == ConfigurationLoad::Converted)
-        WriteFileAtomically(path, image.data(), image.size());
+    if (result == ConfigurationLoad::Converted && writeConversion)
+        WriteFileAtomically(path, converted.data(), converted.size());
     return result;
 }
 
 ConfigurationLoad LumConfiguration::LoadImage(std::vector<uint8_t>& image)
 {
+    auto kept = std::make_shared<const std::vector<uint8_t>>(image);
+    return LoadBytes(kept, *kept, &image);
+}
+
+ConfigurationLoad LumConfiguration::LoadImage(std::vector<uint8_t>&& image)
+{
+    auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(image));
+    return LoadBytes(kept, *kept, nullptr);
+}
+
+ConfigurationLoad LumConfiguration::LoadBytes(std::shared_ptr<const void> owner, std::span<const uint8_t> image,
+    std::vector<uint8_t>* converted)
+{
     tree_.Clear();
+    catalogue_.Reset();
     if (image.size() <= kDigestSize) {
         FinishLoad(false);
         return ConfigurationLoad::Rejected;
     }
-    bool converted = false;
+    bool wasConverted = false;
     try {
-        if (!DigestMatches(image, RecordSeed) && DigestMatches(image, TextSeed)) {
-            image = ConvertLegacy(image);
-            converted = true;
+        // A digest pass over a large library's file takes a while: the
+        // present format's is computed once.
+        bool valid = DigestMatches(image, RecordSeed);
+        if (!valid && DigestMatches(image, TextSeed)) {
+            auto present = std::make_shared<const std::vector<uint8_t>>(ConvertLegacy(image));
+            image = *present;
+            owner = present;
+            wasConverted = true;
+            valid = DigestMatches(image, RecordSeed);
         }
-        if (!DigestMatches(image, RecordSeed)) {
+        if (!valid) {
             FinishLoad(false);
             return ConfigurationLoad::Rejected;
         }
-        SpanSource source(std::span<const uint8_t>(image).first(image.size() - kDigestSize));
-        tree_.LoadFrom(source);
+        ReadImageTree(owner, image);
     } catch (const ParseFailure&) {
         // A tree that does not parse under a valid digest is treated like a
         // damaged file: nothing of it is used.
         tree_.Clear();
+        catalogue_.Reset();
         FinishLoad(false);
         return ConfigurationLoad::Rejected;
     }
+    if (wasConverted && converted != nullptr)
+        converted->assign(image.begin(), image.end());
+    imageSize_ = image.size();
     bool profilesRead = false;
     ReadTree(profilesRead);
     FinishLoad(profilesRead);
-    return converted ? ConfigurationLoad::Converted : ConfigurationLoad::Loaded;
+    return wasConverted ? ConfigurationLoad::Converted : ConfigurationLoad::Loaded;
+}
+
+// The whole tree is checked first, as loading it all would; the catalogue
+// stays in the image, and the rest (a few kilobytes) becomes records.
+void LumConfiguration::ReadImageTree(const std::shared_ptr<const void>& owner, std::span<const uint8_t> image)
+{
+    const std::span<const uint8_t> body = image.first(image.size() - kDigestSize);
+    size_t at = 0;
+    const LumRecordView root = LumRecordView::ReadAt(body, at);
+    std::vector<uint8_t> rest;
+    LumRecordWriter writer(rest);
+    writer.Open(root.Type(), root.Payload());
+    auto children = root.EachChild();
+    for (LumRecordView child; children.Next(child);) {
+        if (child.Type() == ConfigRecord::Catalogue)
+            catalogue_ = LumRecordImage{owner, child};
+        else
+            writer.Raw(child.Bytes());
+    }
+    writer.Close();
+    SpanSource source(rest);
+    tree_.LoadFrom(source);
 }
 
 void LumConfiguration::ReadTree(bool& profilesRead)
@@ -309,14 +362,6 @@ void LumConfiguration::WriteAuthors(LumOpt& record) const
 
 void LumConfiguration::WriteTree()
 {
-    // Without a library to write it, the catalogue read at start is kept as
-    // it was, so a save never throws away what the library would reuse.
-    LumOpt keptCatalogue;
-    LumOpt* oldCatalogue = tree_.FindChild(ConfigRecord::Catalogue);
-    const bool keepCatalogue = catalogueWriter_ == nullptr && oldCatalogue != nullptr;
-    if (keepCatalogue)
-        DeepCopy(*oldCatalogue, keptCatalogue);
-
     tree_.Clear();
     WriteAllOptionRecords(tree_, options_.Stored());
     tree_.SetChildNumber(ConfigRecord::ImportCodePage, importCodePage);
@@ -335,10 +380,39 @@ void LumConfiguration::WriteTree()
     if (!authors_.empty())
         WriteAuthors(*tree_.AddChild(ConfigRecord::Authors));
     shortcuts_.SaveTo(*tree_.AddChild(ConfigRecord::Shortcuts));
-    if (catalogueWriter_ != nullptr)
-        catalogueWriter_->SaveCatalogue(*tree_.AddChild(ConfigRecord::Catalogue));
-    else if (keepCatalogue)
-        DeepCopy(keptCatalogue, *tree_.AddChild(ConfigRecord::Catalogue));
+}
+
+// The tree with the catalogue in its place among the records (they are in
+// type order): from the library when there is one; without one, the
+// catalogue read at start as it was, so a save never throws away what the
+// library would reuse.
+std::vector<uint8_t> LumConfiguration::SerialiseWithCatalogue()
+{
+    std::vector<uint8_t> image;
+    image.reserve(imageSize_ + imageSize_ / 16);
+    AdviseHugePages(image.data(), image.capacity());
+    LumRecordWriter writer(image);
+    bool catalogueWritten = false;
+    const auto writeCatalogue = [&] {
+        catalogueWritten = true;
+        if (catalogueWriter_ != nullptr)
+            catalogueWriter_->WriteCatalogue(writer, ConfigRecord::Catalogue);
+        else if (!catalogue_.Empty())
+            writer.Raw(catalogue_.record.Bytes());
+    };
+    // The root's type and payload carry nothing.
+    writer.Open(0);
+    for (LumOpt* child = tree_.First(); child != nullptr; child = tree_.Next(child)) {
+        if (!catalogueWritten && child->Type() > ConfigRecord::Catalogue)
+            writeCatalogue();
+        writer.Record(*child);
+    }
+    if (!catalogueWritten)
+        writeCatalogue();
+    writer.Close();
+    AppendDigest(image);
+    imageSize_ = image.size();
+    return image;
 }
 
 std::vector<uint8_t> LumConfiguration::BuildImage()
@@ -351,7 +425,7 @@ std::vector<uint8_t> LumConfiguration::BuildImage()
         ~RawAccessScope() { options.SetRawAccess(false); }
     } rawAccess(options_);
     WriteTree();
-    return Serialise(tree_);
+    return SerialiseWithCatalogue();
 }
 
 std::vector<uint8_t> LumConfiguration::ImageOf(LumOpt& tree)

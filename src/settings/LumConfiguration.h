@@ -14,6 +14,7 @@
 #include "settings/WindowPlacement.h"
 #include "storage/AuthorRecord.h"
 #include "storage/LumOpt.h"
+#include "storage/LumRecordImage.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,9 +70,13 @@ public:
     // The options in force at start; loading fills it, saving writes the
     // live options instead.
     OptionValues& Defaults() { return defaults_; }
-    // The whole tree as last loaded or saved; the library reads the
-    // catalogue (0x0903) from it.
+    // The tree as last loaded or saved, all but the catalogue.
     LumOpt& Tree() { return tree_; }
+    // The catalogue (0x0903) as loaded, left in the file image: a large
+    // library's catalogue is over a million records, too many to build.
+    // The library takes it at start (and empties it); until then, or
+    // without a library, a save writes it back as it was read.
+    LumRecordImage& Catalogue() { return catalogue_; }
     LumProfiles& Profiles() { return profiles_; }
     LumShortcutTable& Shortcuts() { return shortcuts_; }
     std::vector<AuthorRecord>& Authors() { return authors_; }
@@ -89,10 +94,16 @@ public:
     // ---- Loading ----
     // Global.cfg in the data folder unless another path is given.
     ConfigurationLoad Load(const std::u16string& path = ConfigurationPath());
+    // The same for a reader that must not write: an earlier-format file is
+    // converted in memory only.
+    ConfigurationLoad LoadWithoutWriting(const std::u16string& path);
     // The same from a file image. An earlier-format image is converted in
     // `image` (its old last-book name emptied); the caller that read it
     // from a file writes it back.
     ConfigurationLoad LoadImage(std::vector<uint8_t>& image);
+    // The same, keeping the image (the catalogue stays in it) instead of
+    // copying it.
+    ConfigurationLoad LoadImage(std::vector<uint8_t>&& image);
 
     // ---- Applying ----
     // The defaults into the live options, every field, at the first showing.
@@ -119,6 +130,11 @@ public:
     static std::vector<uint8_t> ImageOf(LumOpt& tree);
 
 private:
+    ConfigurationLoad LoadFile(const std::u16string& path, bool writeConversion);
+    ConfigurationLoad LoadBytes(std::shared_ptr<const void> owner, std::span<const uint8_t> image,
+        std::vector<uint8_t>* converted);
+    void ReadImageTree(const std::shared_ptr<const void>& owner, std::span<const uint8_t> image);
+    std::vector<uint8_t> SerialiseWithCatalogue();
     void ApplyOptions(LumOpt* bookNode, bool allFields, const std::function<void()>& readTitle);
     void ReadTree(bool& profilesRead);
     void ReadSession();
@@ -131,6 +147,10 @@ private:
     LumInterfaceLanguage& language_;
     OptionValues defaults_;
     LumOpt tree_;
+    LumRecordImage catalogue_;
+    // The size of the last image read or written, what the next one is
+    // likely to take.
+    size_t imageSize_ = 0;
     LumProfiles profiles_;
     LumShortcutTable shortcuts_;
     std::vector<AuthorRecord> authors_;

@@ -268,7 +268,9 @@ void TAA_Browse::BuildImport()
     dispatcher_->SetAuthors(&authors_);
     dispatcher_->SetArchiveImporter(archives_.get());
     dispatcher_->SetDocumentConverter(documents_.get());
-    dispatcher_->SetBookAddedHandler([this](LumBrowseFileObject& entry) { detection_.DetectAuthors(&entry); });
+    // A detection after every book of a run would pass over the whole
+    // library each time; it runs once the run is over.
+    dispatcher_->SetBookAddedHandler([this](LumBrowseFileObject& entry) { lastImported_ = &entry; });
     // A protected PDF asks in the archives' password dialog, its name as
     // the file whose password is wanted.
     dispatcher_->SetPasswordPrompt([this](const std::u16string& fileName, bool retry, std::u16string& password) {
@@ -327,10 +329,10 @@ void TAA_Browse::resizeEvent(QResizeEvent* event)
 
 void TAA_Browse::LoadLibrary()
 {
-    LumOpt* catalogue = nullptr;
     if (setup_.configuration != nullptr)
-        catalogue = setup_.configuration->Tree().FindChild(ConfigRecord::Catalogue);
-    library_.LoadLibrary(catalogue);
+        library_.LoadLibrary(setup_.configuration->Catalogue());
+    else
+        library_.LoadLibrary(nullptr);
     if (setup_.configuration != nullptr)
         setup_.configuration->SetCatalogueWriter(&library_);
     loaded_ = true;

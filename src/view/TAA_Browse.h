@@ -241,6 +241,9 @@ private:
     LumBrowseFile library_;
     LumAuthor authors_;
     LumAuthorDetection detection_{library_, authors_};
+    // The last book the running import added: the detection runs once
+    // after the run, with it selected.
+    LumBrowseFileObject* lastImported_ = nullptr;
     LumImportSession session_;
     LumVisibleLines visibleLines_;
     LumLibraryPictures pictures_;

@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -350,6 +351,8 @@ ImportOutcome TAA_Browse::ImportFiles(const std::vector<std::u16string>& files)
     }
     qApp->removeEventFilter(this);
     progress_->SetEventPump(nullptr);
+    if (LumBrowseFileObject* last = std::exchange(lastImported_, nullptr))
+        detection_.DetectAuthors(last);
     setup_.codePages->SetPreviousId(session_.RememberedCodePage());
     return outcome;
 }

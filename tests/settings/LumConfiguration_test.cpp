@@ -9,6 +9,7 @@
 #include "storage/IoFailure.h"
 #include "storage/LumCrypt.h"
 #include "storage/LumFile.h"
+#include "storage/MemorySource.h"
 #include "storage/WidePath.h"
 #include "support/TestSupport.h"
 
@@ -247,7 +248,8 @@ TEST(LumConfiguration, RoundTripOfEveryRecordIsByteIdentical)
     EXPECT_EQ(b.config.Authors(), a.config.Authors());
     EXPECT_EQ(b.config.Shortcuts().Keys(), a.config.Shortcuts().Keys());
     EXPECT_EQ(b.config.Profiles().Count(), 11u);
-    ASSERT_NE(b.config.Tree().FindChild(C::Catalogue), nullptr);
+    ASSERT_FALSE(b.config.Catalogue().Empty());
+    EXPECT_EQ(b.config.Catalogue().record.Type(), C::Catalogue);
 
     // The live options of the second run come from the defaults it read;
     // without a library the catalogue it read is written back unchanged.
@@ -493,8 +495,13 @@ TEST(LumConfiguration, CatalogueIsKeptWithoutALibrary)
     std::vector<uint8_t> image = LumConfiguration::ImageOf(tree);
     Session s;
     ASSERT_EQ(s.config.LoadImage(image), ConfigurationLoad::Loaded);
-    s.config.BuildImage();
-    LumOpt* kept = s.config.Tree().FindChild(C::Catalogue);
+    // The catalogue stays in the image it came in, and goes into the next
+    // one as it was.
+    const std::vector<uint8_t> saved = s.config.BuildImage();
+    LumOpt written;
+    MemorySource source(std::span<const uint8_t>(saved).first(saved.size() - LumConfiguration::kDigestSize));
+    written.LoadFrom(source);
+    LumOpt* kept = written.FindChild(C::Catalogue);
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(kept->FindChild(5), nullptr);
     EXPECT_EQ(kept->FindChild(5)->GetChildText(1, ""), "x.book");

@@ -112,4 +112,74 @@ TEST_F(LumiListTest, PalmDocAndLitBooksFromTheTerminal)
     EXPECT_NE(text.out.find("CHAPTER 6"), std::string::npos);
 }
 
+// One detection after the run gives the library the detection after every
+// book gives: the same files, authors and titles, for books of every kind
+// the detection decides on (an author line shared with a book imported
+// earlier or later, a name standing alone further down, two books alike
+// that are told apart, prose no step decides).
+TEST_F(LumiListTest, OneDetectionPerRunGivesWhatEveryBooksDetectionGives)
+{
+    std::vector<std::string> sources;
+    // Enough lines of prose that no book looks special.
+    const auto prose = [](int lines, int seed) {
+        std::string text;
+        for (int i = 0; i < lines + 40; ++i)
+            text += "Plain words of the story, part " + std::to_string(seed) + " line " + std::to_string(i) + ".\n";
+        return text;
+    };
+    sources.push_back(Source("p1.txt", Prose("Sidorov Ivan", "Winter Tales")));
+    sources.push_back(Source("plain1.txt", prose(30, 1)));
+    sources.push_back(Source("p2.txt", Prose("Sidorov Ivan", "Summer Tales")));
+    sources.push_back(Source("alone1.txt", "Foreword\n\nPetrova Anna\n\nThe Garden\n\n" + prose(20, 2)));
+    sources.push_back(Source("alone2.txt", "Preface\n\nPetrova Anna\n\nThe River\n\n" + prose(20, 3)));
+    sources.push_back(Source("same1.txt", "Kozlov Oleg\nCollected\n\nVolume one\n" + prose(10, 4)));
+    sources.push_back(Source("same2.txt", "Kozlov Oleg\nCollected\n\nVolume two\n" + prose(10, 5)));
+    sources.push_back(Source("same3.txt", "Kozlov Oleg\nStories\n\n" + prose(10, 10)));
+    sources.push_back(Source("late.txt", prose(3, 6) + "\nSidorov Ivan\nAutumn Tales\n\n" + prose(10, 7)));
+    sources.push_back(Source("page.html", "<html><head><title>Lebedev Gleb. Letters</title></head><body><p>"
+                                              + prose(10, 8) + "</p></body></html>"));
+    sources.push_back(Source("plain2.txt", prose(25, 9)));
+
+    const auto importInto = [&](const fs::path& home, bool everyBook) {
+        std::vector<std::string> args{"--home", home.string(), "import"};
+        if (everyBook)
+            args.push_back("--detect-every-book");
+        args.insert(args.end(), sources.begin(), sources.end());
+        const LumiRun run = RunLumi(dir_.Path(), args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
+    };
+    const auto listOf = [&](const fs::path& home) {
+        return RunLumi(dir_.Path(), {"--home", home.string(), "list", "--json"}).out;
+    };
+    const fs::path each = dir_.Path() / "each";
+    const fs::path once = dir_.Path() / "once";
+    importInto(each, true);
+    const std::string oncePrinted = importInto(once, false);
+    // The books as the imports left them, named after what was detected
+    // (the listing detects again, so it alone would not tell).
+    const auto filesOf = [](const fs::path& home) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(home / "Books"))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(filesOf(once), filesOf(each));
+    const std::string eachList = listOf(each);
+    EXPECT_EQ(listOf(once), eachList);
+    // Printed after the detection, the paths are the books' final ones
+    // (after every book, an earlier book may be renamed after it was
+    // printed).
+    std::istringstream printed(oncePrinted);
+    size_t books = 0;
+    for (std::string line; std::getline(printed, line); ++books)
+        EXPECT_TRUE(fs::exists(line)) << line;
+    EXPECT_EQ(books, sources.size());
+    // The set is one the detection has work in.
+    for (const std::string fragment : {"\"author\": \"Sidorov Ivan\"", "\"title\": \"Autumn Tales\"",
+             "\"author\": \"Petrova Anna\"", "\"author\": \"Kozlov Oleg\"", "\"author\": \"\""})
+        EXPECT_NE(eachList.find(fragment), std::string::npos) << fragment << "\n" << eachList;
+}
+
 } // namespace

@@ -1,4 +1,5 @@
-// lumi import [--codepage N|auto] [--every-line-paragraph] [--password P] FILE...:
+// lumi import [--codepage N|auto] [--every-line-paragraph] [--password P]
+//             [--detect-every-book] FILE...:
 // converts documents into books in the data folder's Books folder through
 // the same dispatcher as the library window's import, without the preview:
 // plain text, HTML, RTF, DOC, Palm DOC, LIT, EPUB, FB2 (and .fb2.zip),
@@ -10,7 +11,11 @@
 // its author and title as in the window (the HTML title, the LIT package,
 // an e-book's metadata, the author detection over the whole library),
 // written into the book file, which is then named after them; the final
-// path of each book is printed.
+// path of each book is printed. The detection runs once, after the last
+// file, and the books are printed then: a pass over a library of
+// thousands of books after every book would cost more than the import.
+// "--detect-every-book" runs it after each book instead, each book
+// printed as it joins.
 #include "LumiArchiveDialogs.h"
 #include "LumiCommand.h"
 #include "LumiLibrary.h"
@@ -39,6 +44,7 @@ struct ImportOptions {
     int codePage = 0;
     bool detect = false;
     bool everyLine = false;
+    bool detectEveryBook = false;
     std::string password;
     std::vector<std::string> files;
 };
@@ -72,6 +78,8 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
             ++i;
         } else if (args[i] == "--every-line-paragraph") {
             options.everyLine = true;
+        } else if (args[i] == "--detect-every-book") {
+            options.detectEveryBook = true;
         } else if (args[i] == "--password") {
             if (i + 1 >= args.size()) {
                 problem = "--password needs the password of the archives";
@@ -86,7 +94,8 @@ bool ParseOptions(const std::vector<std::string>& args, ImportOptions& options, 
         }
     }
     if (options.files.empty()) {
-        problem = "usage: lumi import [--codepage N|auto] [--every-line-paragraph] [--password P] FILE...";
+        problem = "usage: lumi import [--codepage N|auto] [--every-line-paragraph] [--password P] "
+                  "[--detect-every-book] FILE...";
         return false;
     }
     return true;
@@ -161,13 +170,21 @@ static int RunImport(const std::vector<std::string>& args)
         password = FromUtf8(options.password);
         return true;
     });
-    // An archive gives a book for each member, so every book is printed
-    // as it joins the library.
-    int booksOfFile = 0;
-    dispatcher.SetBookAddedHandler([&](LumBrowseFileObject& entry) {
-        library.Detection().DetectAuthors(&entry);
+    // An archive gives a book for each member, so every book is printed,
+    // under the name the detection gave it.
+    const auto print = [](const LumBrowseFileObject& entry) {
         std::printf("%s\n", ToUtf8(entry.bookPath).c_str());
         std::fflush(stdout);
+    };
+    int booksOfFile = 0;
+    std::vector<LumBrowseFileObject*> added;
+    dispatcher.SetBookAddedHandler([&](LumBrowseFileObject& entry) {
+        if (options.detectEveryBook) {
+            library.Detection().DetectAuthors(&entry);
+            print(entry);
+        } else {
+            added.push_back(&entry);
+        }
         ++booksOfFile;
     });
 
@@ -195,10 +212,16 @@ static int RunImport(const std::vector<std::string>& args)
         LumiFail(file + ": " + failure);
         ++failures;
     }
+    if (!added.empty()) {
+        library.Detection().DetectAuthors(added.back());
+        for (const LumBrowseFileObject* entry : added)
+            print(*entry);
+    }
     return failures == 0 ? 0 : 1;
 }
 
-static LumiCommand importCommand{"import", "[--codepage N|auto] [--every-line-paragraph] [--password P] FILE...",
+static LumiCommand importCommand{"import",
+    "[--codepage N|auto] [--every-line-paragraph] [--password P] [--detect-every-book] FILE...",
     "convert documents (plain text, HTML, RTF, DOC, Palm DOC, LIT, EPUB, FB2, MOBI, AZW, PDF, and the members of "
     "ZIP, RAR, ARJ, LZH and HA archives) into books in the data folder",
     RunImport,
@@ -209,8 +232,12 @@ static LumiCommand importCommand{"import", "[--codepage N|auto] [--every-line-pa
     "  --every-line-paragraph   every source line becomes a paragraph (for texts\n"
     "                           whose paragraphs are single lines)\n"
     "  --password P             the password of encrypted archive members\n"
+    "  --detect-every-book      detect authors after each book and print it at\n"
+    "                           once, rather than once after the last file\n"
+    "                           (slower in a large library)\n"
     "  --                       the arguments after it are files, even when\n"
     "                           they begin with '-'\n"
     "  FILE...                  the documents and archives to import\n"
-    "  The path of every book written is printed. Exit status 1 when a file\n"
+    "  The path of every book written is printed, once the authors are\n"
+    "  detected. Exit status 1 when a file\n"
     "  could not be imported; the others are imported all the same.\n"};

@@ -5,14 +5,13 @@
 #include "storage/WidePath.h"
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 LumiLibrary::LumiLibrary(LumProgressSink* progress) : library_(BooksFolder())
 {
     library_.SetProgress(progress);
     ReadConfiguration();
-    library_.LoadLibrary(configuration_.Tree().FindChild(ConfigRecord::Catalogue));
+    library_.LoadLibrary(configuration_.Catalogue());
 }
 
 void LumiLibrary::ReadConfiguration()
@@ -20,21 +19,15 @@ void LumiLibrary::ReadConfiguration()
     const std::u16string path = ConfigurationPath();
     if (!WideFileExists(path))
         return;
-    // The file is read here rather than through Load, which would replace an
-    // earlier-format file by its conversion.
+    // Not through Load, which would replace an earlier-format file by its
+    // conversion.
     std::error_code error;
     const auto size = std::filesystem::file_size(NativePath(path), error);
     if (error || int64_t(size) > LumConfiguration::kMaxFileSize) {
         problem_ = "Global.cfg cannot be read, or is too large to be a configuration";
         return;
     }
-    std::vector<uint8_t> image(size);
-    std::ifstream in(NativePath(path), std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(image.data()), std::streamsize(size))) {
-        problem_ = "Global.cfg cannot be read";
-        return;
-    }
-    if (configuration_.LoadImage(image) == ConfigurationLoad::Rejected) {
+    if (configuration_.LoadWithoutWriting(path) == ConfigurationLoad::Rejected) {
         problem_ = "Global.cfg is damaged";
         return;
     }
