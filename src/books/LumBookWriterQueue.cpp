@@ -6,9 +6,10 @@
 
 namespace {
 
-// Large enough that the writing side makes few calls and the hand-over
-// costs nothing next to the work; few enough to keep memory small.
-constexpr size_t kPieceSize = size_t(1) << 20;
+// Large enough that the hand-over costs nothing next to the work; small
+// enough that the pieces in flight stay in the processor's cache between
+// the thread that fills them and the one that reads them.
+constexpr size_t kPieceSize = size_t(1) << 18;
 constexpr size_t kPieceCount = 4;
 
 } // namespace
