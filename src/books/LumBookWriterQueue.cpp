@@ -10,7 +10,7 @@ namespace {
 // enough that the pieces in flight stay in the processor's cache between
 // the thread that fills them and the one that reads them.
 constexpr size_t kPieceSize = size_t(1) << 18;
-constexpr size_t kPieceCount = 4;
+constexpr size_t kPieceCount = 16;
 
 } // namespace
 
