@@ -1,7 +1,8 @@
 // Import of a 100 MiB cp1251 novel-like text (line scan, paragraph
 // analysis, item writing, digests and heading detection) through the plain
-// decoder, against a plain ICU conversion of the same bytes to UTF-16 in the
-// same run; and the opening of the resulting book.
+// decoder, on two threads and on one, against plain conversions of the same
+// bytes to UTF-16 by ICU and by iconv in the same run; and the opening of
+// the resulting book.
 #include "books/LumBookFile.h"
 #include "books/LumBookWriter.h"
 #include "books/LumPlainDecoder.h"
@@ -10,6 +11,7 @@
 #include "storage/WidePath.h"
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 #include <unicode/ucnv.h>
 
 #include <chrono>
@@ -127,28 +129,38 @@ const NovelSource& Source()
 }
 
 // The machine is shared: beside the wall-clock time, each measurement
-// also takes the processor time of this thread, which other processes
-// disturb much less.
+// also takes the processor time of this thread and of the whole process
+// (the import's second thread included), which other processes disturb
+// much less.
 struct Spent {
     double wall = 0;
     double cpu = 0;
+    double processCpu = 0;
+    void Add(const Spent& other)
+    {
+        wall += other.wall;
+        cpu += other.cpu;
+        processCpu += other.processCpu;
+    }
 };
 
-double ThreadCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 template <class Work>
 Spent Measure(Work&& work)
 {
-    const double cpu = ThreadCpuSeconds();
+    const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     work();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    return {wall.count(), ThreadCpuSeconds() - cpu};
+    return {wall.count(), CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu,
+        CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu};
 }
 
 // The plain ICU conversion of the same bytes, in 1 MiB pieces.
@@ -173,13 +185,37 @@ Spent IcuConversion(const std::string& bytes)
     return spent;
 }
 
+// The same with iconv, in the same 1 MiB pieces.
+Spent IconvConversion(const std::string& bytes)
+{
+    const iconv_t converter = iconv_open("UTF-16LE", "CP1251");
+    if (converter == iconv_t(-1))
+        std::abort();
+    std::vector<char> out(size_t(2) << 20);
+    size_t written = 0;
+    const Spent spent = Measure([&] {
+        for (size_t at = 0; at < bytes.size(); at += size_t(1) << 20) {
+            char* in = const_cast<char*>(bytes.data() + at);
+            size_t inLeft = std::min(size_t(1) << 20, bytes.size() - at);
+            char* to = out.data();
+            size_t outLeft = out.size();
+            if (iconv(converter, &in, &inLeft, &to, &outLeft) == size_t(-1))
+                std::abort();
+            written += out.size() - outLeft;
+        }
+    });
+    benchmark::DoNotOptimize(written);
+    iconv_close(converter);
+    return spent;
+}
+
 std::string& BookPath()
 {
     static std::string path = TempPath(".book");
     return path;
 }
 
-void ImportOnce()
+void ImportOnce(bool secondThread)
 {
     LumFile file;
     file.Attach(WideOpenFile(Wide(Source().Path()), false), 20, 3);
@@ -190,41 +226,48 @@ void ImportOnce()
     request.bookPath = Wide(BookPath());
     request.sourceSize = file.Size();
     request.sourceName = u"novel.txt";
+    request.secondThread = secondThread;
     if (LumBookWriter::WriteBook(decoder, request, nullptr) != LumWriteResult::Written)
         std::abort();
 }
 
+// Arg 1: the writing on a second thread; 0: all on one.
 void BM_ImportNovel(benchmark::State& state)
 {
+    const bool secondThread = state.range(0) != 0;
     const int64_t size = int64_t(Source().Bytes().size());
     Spent import;
     Spent icu;
+    Spent iconv;
     for (auto _ : state) {
-        const Spent once = Measure(ImportOnce);
-        import.wall += once.wall;
-        import.cpu += once.cpu;
+        import.Add(Measure([secondThread] { ImportOnce(secondThread); }));
         state.PauseTiming();
-        const Spent conversion = IcuConversion(Source().Bytes());
-        icu.wall += conversion.wall;
-        icu.cpu += conversion.cpu;
+        icu.Add(IcuConversion(Source().Bytes()));
+        iconv.Add(IconvConversion(Source().Bytes()));
         state.ResumeTiming();
     }
     const double total = double(size) * double(state.iterations());
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["source_MiB"] = double(size) / (1 << 20);
+    state.counters["import_MBps"] = total / import.wall / 1e6;
+    // Processor time of the calling thread, and of both threads.
     state.counters["import_cpu_MBps"] = total / import.cpu / 1e6;
+    state.counters["import_process_cpu_MBps"] = total / import.processCpu / 1e6;
     state.counters["icu_MBps"] = total / icu.wall / 1e6;
     state.counters["icu_cpu_MBps"] = total / icu.cpu / 1e6;
-    // How many times longer the import takes than the bare conversion.
+    state.counters["iconv_MBps"] = total / iconv.wall / 1e6;
+    // How many times longer the import takes than the bare conversions.
     state.counters["import_to_icu"] = import.wall / icu.wall;
     state.counters["import_to_icu_cpu"] = import.cpu / icu.cpu;
+    state.counters["import_to_iconv"] = import.wall / iconv.wall;
+    state.counters["import_to_iconv_cpu"] = import.cpu / iconv.cpu;
 }
-BENCHMARK(BM_ImportNovel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportNovel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_OpenBook(benchmark::State& state)
 {
     if (!std::filesystem::exists(BookPath()))
-        ImportOnce();
+        ImportOnce(true);
     const auto bookSize = double(std::filesystem::file_size(BookPath()));
     uint32_t paragraphs = 0;
     double cpu = 0;

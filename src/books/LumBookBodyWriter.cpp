@@ -1,11 +1,21 @@
 #include "books/LumBookBodyWriter.h"
 
+#include "platform/PlatformFile.h"
 #include "storage/LumFile.h"
 
 #include <algorithm>
 #include <cstring>
 
 static_assert(LumBookHeader::kSize < 48 && 48 % kDigestLength == 0);
+
+namespace {
+
+// Bytes behind the running position that may still wait in the file's
+// clusters, and the least range worth a request.
+constexpr int64_t kWriteBackLag = int64_t(8) << 20;
+constexpr int64_t kWriteBackStep = int64_t(8) << 20;
+
+} // namespace
 
 LumBookBodyWriter::LumBookBodyWriter(LumFile& file) : file_(file), position_(LumBookHeader::kSize)
 {
@@ -23,6 +33,13 @@ void LumBookBodyWriter::Write(const uint8_t* bytes, size_t length)
     }
     tail_.Update(bytes + taken, length - taken);
     position_ += int64_t(length);
+    // The disk starts on what has left the file's clusters while the rest
+    // is still being made, so the sync at the end has little left to do.
+    const int64_t written = position_ - kWriteBackLag;
+    if (written - writeBackStart_ >= kWriteBackStep) {
+        PlatformStartWriteBack(file_.Handle(), writeBackStart_, written - writeBackStart_);
+        writeBackStart_ = written;
+    }
 }
 
 std::vector<uint8_t> LumBookBodyWriter::TextDigest(const LumBookHeader::Bytes& header)

@@ -33,6 +33,8 @@ private:
 
     LumFile& file_;
     int64_t position_;
+    // Where the disk was last asked to start writing the text area.
+    int64_t writeBackStart_ = 0;
     LumCrypt tail_;
     std::array<uint8_t, kSplit> head_{};
 };

@@ -3,6 +3,7 @@
 #include "books/LumBookBodyWriter.h"
 #include "books/LumBookHeader.h"
 #include "books/LumBookRecords.h"
+#include "books/LumBookWriterQueue.h"
 #include "books/LumCharSource.h"
 #include "books/LumHeadingStream.h"
 #include "books/LumItemEncoder.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 static_assert(kBookSizeLimit == LumFile::kReadLimit);
@@ -105,25 +108,87 @@ void WriteTable(LumBookBodyWriter& body, const std::vector<uint32_t>& table)
         body.Write(bytes.data(), bytes.size());
 }
 
-// Hands the encoded items to the book file and to the heading detection.
-class TextItemSink : public LumItemSink {
+// The writing side of the text area: reads the items for headings and
+// writes and digests them, on whichever thread the pieces arrive. It keeps
+// its own copy of the paragraph table, entered piece by piece ahead of the
+// items, which is all the heading detection needs.
+class TextAreaWriter {
 public:
-    TextItemSink(LumBookBodyWriter& body, LumHeadingStream& headings) : body_(body), headings_(headings) {}
-    void Write(const uint8_t* bytes, size_t length) override
+    TextAreaWriter(LumBookBodyWriter& body, bool trustMarksOnly) : body_(body), headings_(starts_)
     {
+        if (trustMarksOnly)
+            headings_.TrustMarksOnly();
+    }
+    void Take(const uint32_t* starts, size_t startCount, const uint32_t* marked, size_t markedCount,
+        const uint8_t* bytes, size_t length)
+    {
+        starts_.insert(starts_.end(), starts, starts + startCount);
+        for (size_t i = 0; i < markedCount; ++i)
+            headings_.MarkExplicit(marked[i]);
+        if (length == 0)
+            return;
         headings_.Take(bytes, length, uint32_t(body_.Position()));
         body_.Write(bytes, length);
+    }
+    void Take(const LumItemPiece& piece)
+    {
+        Take(piece.paragraphStarts.data(), piece.paragraphStarts.size(), piece.markedParagraphs.data(),
+            piece.markedParagraphs.size(), piece.bytes.data(), piece.fill);
+    }
+    // After the last piece, with the whole paragraph table.
+    const LumHeadingStream& Finish(const std::vector<uint32_t>& paragIndex)
+    {
+        starts_ = paragIndex;
+        headings_.Finish();
+        return headings_;
     }
 
 private:
     LumBookBodyWriter& body_;
-    LumHeadingStream& headings_;
+    std::vector<uint32_t> starts_;
+    LumHeadingStream headings_;
 };
 
-// The second pass: writes every line's items and fills both tables.
+// Hands the encoded items, with the paragraph starts and marked headings
+// entered before them, to the writing side: through the queue to the
+// writing thread, or straight on. Only whole items arrive here.
+class TextItemSink : public LumItemSink {
+public:
+    TextItemSink(const std::vector<uint32_t>& paragIndex, const std::vector<uint32_t>& marked,
+        TextAreaWriter& writer, LumBookWriterQueue* queue)
+        : paragIndex_(paragIndex), marked_(marked), writer_(writer), queue_(queue)
+    {
+    }
+    void Write(const uint8_t* bytes, size_t length) override
+    {
+        if (queue_ != nullptr) {
+            for (; sentStarts_ < paragIndex_.size(); ++sentStarts_)
+                queue_->AddParagraphStart(paragIndex_[sentStarts_]);
+            for (; sentMarks_ < marked_.size(); ++sentMarks_)
+                queue_->AddMarkedParagraph(marked_[sentMarks_]);
+            queue_->Put(bytes, length);
+            return;
+        }
+        writer_.Take(paragIndex_.data() + sentStarts_, paragIndex_.size() - sentStarts_, marked_.data() + sentMarks_,
+            marked_.size() - sentMarks_, bytes, length);
+        sentStarts_ = paragIndex_.size();
+        sentMarks_ = marked_.size();
+    }
+
+private:
+    const std::vector<uint32_t>& paragIndex_;
+    const std::vector<uint32_t>& marked_;
+    TextAreaWriter& writer_;
+    LumBookWriterQueue* queue_;
+    size_t sentStarts_ = 0;
+    size_t sentMarks_ = 0;
+};
+
+// The second pass: encodes every line's items and fills both tables and
+// the list of paragraphs the source marks as headings.
 template <class Reader>
 uint32_t WriteItems(Reader& source, int64_t sourceSize, const std::vector<LumSourceLine>& lines, LumItemSink& sink,
-    LumHeadingStream& headings, std::vector<uint32_t>& paragIndex, std::vector<uint32_t>& lineIndex,
+    std::vector<uint32_t>& marked, std::vector<uint32_t>& paragIndex, std::vector<uint32_t>& lineIndex,
     LumProgress& progress)
 {
     LumItemEncoder encoder(&sink);
@@ -131,6 +196,7 @@ uint32_t WriteItems(Reader& source, int64_t sourceSize, const std::vector<LumSou
     const auto position = [&encoder] { return uint32_t(TextStart + encoder.Bytes()); };
     paragIndex.assign(1, TextStart);
     lineIndex.assign(1, TextStart);
+    lineIndex.reserve(lines.size() + 1);
     encoder.ArmParagraphTab();
     for (const LumSourceLine& line : lines) {
         if (line.paragraphMark) {
@@ -140,7 +206,7 @@ uint32_t WriteItems(Reader& source, int64_t sourceSize, const std::vector<LumSou
         // A marked heading line starts its paragraph (the analysis sees to
         // that), except the first line, which is in paragraph 0 already.
         if (line.heading && (line.paragraphMark || &line == &lines.front()))
-            headings.MarkExplicit(line.paragraphMark ? uint32_t(paragIndex.size() - 1) : 0);
+            marked.push_back(line.paragraphMark ? uint32_t(paragIndex.size() - 1) : 0);
         encoder.BeginLine();
         int64_t at = line.start;
         while (at < line.end) {
@@ -187,16 +253,28 @@ void WriteWholeBook(LumFile& file, LumCharSource& source, const LumLineScan& sca
 {
     std::vector<uint32_t> paragIndex;
     std::vector<uint32_t> lineIndex;
+    std::vector<uint32_t> marked;
     LumBookBodyWriter body(file);
-    LumHeadingStream headings(paragIndex);
-    if (scan.headingMarks)
-        headings.TrustMarksOnly();
-    TextItemSink sink(body, headings);
+    TextAreaWriter writer(body, scan.headingMarks);
+    // The writing thread only ever touches the file, the digest and the
+    // heading detection, and only until Finish returns; the queue's end
+    // waits for it whatever happens, before any of them is touched again.
+    std::optional<LumBookWriterQueue> queue;
+    if (request.secondThread) {
+        try {
+            queue.emplace([&writer](const LumItemPiece& piece) { writer.Take(piece); });
+        } catch (const std::system_error&) {
+            // Without a second thread the caller's thread does it all.
+        }
+    }
+    TextItemSink sink(paragIndex, marked, writer, queue ? &*queue : nullptr);
     const int64_t sourceSize = source.Size();
     const uint32_t textEnd = WithUnitReader(source, [&](auto& reader) {
-        return WriteItems(reader, sourceSize, scan.lines, sink, headings, paragIndex, lineIndex, progress);
+        return WriteItems(reader, sourceSize, scan.lines, sink, marked, paragIndex, lineIndex, progress);
     });
-    headings.Finish();
+    if (queue)
+        queue->Finish();
+    const LumHeadingStream& headings = writer.Finish(paragIndex);
 
     const LumBookHeader header
         = LumBookHeader::ForLayout(textEnd, uint32_t(paragIndex.size()), uint32_t(lineIndex.size()));

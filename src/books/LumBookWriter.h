@@ -35,6 +35,10 @@ struct LumWriteRequest {
     std::u16string sourceName;
     // The largest book file that may be written.
     int64_t sizeLimit = kBookSizeLimit;
+    // The text area is written and digested on a second thread while the
+    // next items are encoded. Off, or when no thread can be started, all of
+    // it happens on the caller's thread; the book is the same byte for byte.
+    bool secondThread = true;
 };
 
 class LumBookWriter {
@@ -42,8 +46,9 @@ public:
     // A book being written carries this after its name until it is done.
     static constexpr std::u16string_view kPartSuffix = u".part";
 
-    // Book files are written through 32 KiB clusters, three of them.
-    static constexpr int kClusterBits = 15;
+    // Book files are written through 1 MiB clusters, three of them: the
+    // text area leaves them in few large writes.
+    static constexpr int kClusterBits = 20;
     static constexpr int kClusterCount = 3;
 
     // The source is read twice from position 0. Progress runs to 4 times

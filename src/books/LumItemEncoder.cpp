@@ -14,6 +14,9 @@ namespace {
 // one text run.
 constexpr size_t kDrainAt = size_t(1) << 16;
 constexpr size_t kRunRoom = 1 + 2 * (LumItemEncoder::kMaxWordUnits + 1);
+// A run's units are copied in pieces of 16 bytes that may reach this far
+// past its end.
+constexpr size_t kCopySlack = 16;
 
 // Space runs needed for n spaces: runs of 255 while 256 or more remain, so
 // the last run is never empty (600 spaces are 255, 255 and 90).
@@ -51,18 +54,41 @@ size_t WordEnd(const char16_t* units, size_t from, size_t limit)
 LumItemEncoder::LumItemEncoder(LumItemSink* sink) : sink_(sink)
 {
     if (sink_ != nullptr)
-        buffer_.resize(kDrainAt + kRunRoom + 2);
+        buffer_.resize(kDrainAt + kRunRoom + 2 + kCopySlack);
 }
 
 void LumItemEncoder::StartWord()
 {
     if (pendingSpaces_ != 0)
         FlushSpaces();
+    // The whole run fits behind the drain mark.
+    DrainIfFull();
+    runStart_ = fill_;
     runLength_ = 0;
     if (tabArmed_) {
         tabArmed_ = false;
-        run_[runLength_++] = u'\t';
+        PutUnit(u'\t');
     }
+}
+
+void LumItemEncoder::PutUnits(const char16_t* units, size_t count, size_t readable)
+{
+    if (sink_ != nullptr) {
+        uint8_t* out = buffer_.data() + runStart_ + 1 + 2 * size_t(runLength_);
+        size_t k = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Words are short: they go in pieces of eight units of a fixed
+            // size, which may read on past the word (as far as the caller's
+            // units go) and write on past it into the buffer's slack.
+            for (; k < count && k + 8 <= readable; k += 8)
+                std::memcpy(out + 2 * k, units + k, 16);
+        }
+        for (; k < count; ++k) {
+            out[2 * k] = uint8_t(units[k]);
+            out[2 * k + 1] = uint8_t(units[k] >> 8);
+        }
+    }
+    runLength_ += uint32_t(count);
 }
 
 void LumItemEncoder::FeedUnits(const char16_t* units, size_t count)
@@ -78,8 +104,7 @@ void LumItemEncoder::FeedUnits(const char16_t* units, size_t count)
         const size_t limit = i + std::min<size_t>(count - i, kMaxWordUnits - wordUnits_);
         const size_t end = WordEnd(units, i, limit);
         const auto taken = uint32_t(end - i);
-        std::memcpy(run_ + runLength_, units + i, 2 * size_t(taken));
-        runLength_ += taken;
+        PutUnits(units + i, taken, count - i);
         wordUnits_ += taken;
         column_ += taken;
         if (wordUnits_ == kMaxWordUnits)
@@ -93,18 +118,8 @@ void LumItemEncoder::FlushWord()
     const uint32_t size = 1 + 2 * runLength_;
     bytes_ += size;
     if (sink_ != nullptr) {
-        DrainIfFull();
-        uint8_t* out = buffer_.data() + fill_;
-        *out++ = uint8_t(runLength_);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(out, run_, 2 * size_t(runLength_));
-        } else {
-            for (uint32_t i = 0; i < runLength_; ++i) {
-                *out++ = uint8_t(run_[i]);
-                *out++ = uint8_t(run_[i] >> 8);
-            }
-        }
-        fill_ += size;
+        buffer_[runStart_] = uint8_t(runLength_);
+        fill_ = runStart_ + size;
     }
     wordUnits_ = 0;
     runLength_ = 0;

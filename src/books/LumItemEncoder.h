@@ -34,9 +34,7 @@ public:
         if (unit > 32) {
             if (wordUnits_ == 0)
                 StartWord();
-            // Units gather in a run of their own type, which (unlike a byte
-            // buffer) the compiler knows not to alias the counters.
-            run_[runLength_++] = unit;
+            PutUnit(unit);
             ++column_;
             if (++wordUnits_ == kMaxWordUnits)
                 FlushWord();
@@ -68,6 +66,19 @@ public:
     uint64_t Bytes() const { return bytes_; }
 
 private:
+    // A text run is built in place in the buffer, behind the byte that
+    // will hold its length, so its units are copied only once.
+    void PutUnit(char16_t unit)
+    {
+        if (sink_ != nullptr) {
+            uint8_t* out = buffer_.data() + runStart_ + 1 + 2 * size_t(runLength_);
+            out[0] = uint8_t(unit);
+            out[1] = uint8_t(unit >> 8);
+        }
+        ++runLength_;
+    }
+    // `readable` units may be read from `units`, at least `count`.
+    void PutUnits(const char16_t* units, size_t count, size_t readable);
     void StartWord();
     void FlushWord();
     void FlushSpaces();
@@ -82,6 +93,6 @@ private:
     uint32_t column_ = 0;
     uint32_t wordUnits_ = 0;  // units of the open word, without the TAB
     uint32_t runLength_ = 0;  // units of the open run, with the TAB
+    size_t runStart_ = 0;     // offset of the open run's length byte
     bool tabArmed_ = false;
-    char16_t run_[kMaxWordUnits + 1] = {};
 };

@@ -64,6 +64,7 @@ void LumPlainDecoder::Configure()
 {
     pendingPosition_ = pendingEnd_ = -1;
     statefulEnd_ = -1;
+    bytesAreUnits_ = false;
     if (codePage_ == kUnicodeBigEndian) {
         mode_ = Mode::Utf16BigEndian;
         return;
@@ -90,6 +91,18 @@ void LumPlainDecoder::Configure()
         mode_ = Mode::LeadByte;
         break;
     }
+    bytesAreUnits_ = mode_ == Mode::SingleByte && table_[10] == 10 && table_[13] == 13;
+    for (size_t b = 14; b < table_.size() && bytesAreUnits_; ++b)
+        bytesAreUnits_ = table_[b] > 13 && table_[b] != kSlowPath;
+}
+
+const uint8_t* LumPlainDecoder::BufferedBytes(int64_t position, size_t& available)
+{
+    available = 0;
+    if (source_ == nullptr || !Fill(position, 1))
+        return nullptr;
+    available = size_t(bufferEnd_ - position);
+    return buffer_.data() + (position - bufferStart_);
 }
 
 int64_t LumPlainDecoder::Size() const
@@ -212,4 +225,92 @@ bool LumPlainDecoder::Fill(int64_t position, size_t length)
     bufferStart_ = position;
     bufferEnd_ = position + count;
     return bufferEnd_ - position >= 1;
+}
+
+size_t LumPlainDecoder::DecodeUnits(int64_t& position, int64_t end, char16_t* units, size_t capacity,
+    char16_t stopA, char16_t stopB)
+{
+    const char16_t highestStop = std::max(stopA, stopB);
+    const auto stops = [&](char16_t unit) {
+        return unit <= highestStop && unit != 0 && (unit == stopA || unit == stopB);
+    };
+    size_t count = 0;
+    int64_t at = position;
+    while (count < capacity && at < end) {
+        // The run the table or the byte pairs can serve, up to the end of
+        // the buffer, of the range and of the room; in a lead-byte code
+        // page also up to a waiting second half.
+        if (at >= bufferStart_ && at < bufferEnd_) {
+            const bool tableMode = mode_ == Mode::SingleByte || (mode_ == Mode::LeadByte && at != pendingPosition_);
+            if (tableMode) {
+                int64_t stop = std::min(std::min(bufferEnd_, end), at + int64_t(capacity - count));
+                if (mode_ == Mode::LeadByte && pendingPosition_ > at)
+                    stop = std::min(stop, pendingPosition_);
+                const uint8_t* bytes = buffer_.data() + (at - bufferStart_);
+                const auto length = size_t(stop - at);
+                size_t i = 0;
+                bool stopped = false;
+                for (; i < length; ++i) {
+                    const char16_t unit = table_[bytes[i]];
+                    units[count] = unit;
+                    // Units above the stops and below the slow mark, nearly
+                    // all of them, are told apart by one comparison.
+                    if (char16_t(unit - highestStop - 1) < char16_t(kSlowPath - highestStop - 1)) {
+                        ++count;
+                        continue;
+                    }
+                    if (unit == kSlowPath)
+                        break;
+                    ++count;
+                    if (stops(unit)) {
+                        ++i;
+                        stopped = true;
+                        break;
+                    }
+                }
+                at += int64_t(i);
+                if (stopped)
+                    break;
+                if (i == length)
+                    continue;
+            } else if (mode_ == Mode::Utf16LittleEndian) {
+                const int64_t stop = std::min(end, at + 2 * int64_t(capacity - count));
+                bool stopped = false;
+                bool slow = false;
+                while (at < stop && at + 1 < bufferEnd_) {
+                    const auto i = size_t(at - bufferStart_);
+                    const auto unit = char16_t(buffer_[i] | (buffer_[i + 1] << 8));
+                    if (unit <= kHeadingMark || unit == kByteOrderMark || (unit >= 0xF020 && unit <= 0xF0FF)) {
+                        slow = true;
+                        break;
+                    }
+                    units[count++] = AsCharacter(unit);
+                    at += 2;
+                    if (stops(unit)) {
+                        stopped = true;
+                        break;
+                    }
+                }
+                if (stopped)
+                    break;
+                // A reserved unit, or a pair that runs past the buffer, is
+                // read the slow way below.
+                if (!slow && at >= stop)
+                    continue;
+            }
+        }
+        if (count >= capacity || at >= end)
+            break;
+        const int64_t before = at;
+        const char16_t unit = AsCharacter(DecodePlain(at));
+        if (at <= before) {
+            at = end;
+            break;
+        }
+        units[count++] = unit;
+        if (stops(unit))
+            break;
+    }
+    position = at;
+    return count;
 }

@@ -72,6 +72,28 @@ public:
         return DecodeSlow(position);
     }
 
+    // Decodes units from `position` into `units` as repeated calls of
+    // AsCharacter(DecodePlain(position)) would, until `capacity` units are
+    // there, the position reaches `end`, a unit of `stops` has been stored
+    // (at most two; 0 stands for none), or the decoder stops advancing
+    // (then the position is set to `end`). Returns the count. A text is
+    // read here a line or more at a time, so the table of a single-byte
+    // code page is applied in a loop of its own instead of a call per unit.
+    size_t DecodeUnits(int64_t& position, int64_t end, char16_t* units, size_t capacity, char16_t stopA,
+        char16_t stopB);
+
+    // Whether the line scan may read the source bytes themselves: a
+    // single-byte code page in which the bytes above 13 all give units
+    // above 13 that need no second look, and bytes 10 and 13 give the line
+    // feed and the carriage return. Bytes 0 to 13 must then still be read
+    // as units.
+    bool BytesAreUnits() const { return bytesAreUnits_; }
+    // The buffered source bytes from `position` on, reading them when
+    // needed; `available` is set to their count (0 at the end or on a
+    // source that cannot be read there).
+    const uint8_t* BufferedBytes(int64_t position, size_t& available);
+    char16_t UnitOfByte(uint8_t byte) const { return table_[byte]; }
+
     // NextChar: DecodePlain for the readers of a character source, which
     // take every unit that advances the position as a character. The end
     // mark does advance it when units the decoder drops (a byte order mark,
@@ -101,6 +123,7 @@ private:
     int codePage_ = 0;
     bool alwaysUnicode_ = false;
     Mode mode_ = Mode::SingleByte;
+    bool bytesAreUnits_ = false;
     std::unique_ptr<CodePageDecoder> decoder_;
     // The single-byte table with the symbol-font remapping applied; the
     // reserved units and lead bytes are marked for the slow path.

@@ -99,6 +99,18 @@ bool PlatformSync(FileHandle handle)
     return handle >= 0 && ::fsync(handle) == 0;
 }
 
+void PlatformStartWriteBack(FileHandle handle, int64_t position, int64_t length)
+{
+#if defined(__linux__)
+    if (handle >= 0 && length > 0)
+        ::sync_file_range(handle, position, length, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+    (void)position;
+    (void)length;
+#endif
+}
+
 bool PlatformReserve(FileHandle handle, int64_t position, int64_t length)
 {
     if (handle < 0)

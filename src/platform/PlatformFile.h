@@ -20,6 +20,10 @@ bool PlatformReadAt(FileHandle handle, void* buffer, size_t length, int64_t posi
 bool PlatformWriteAt(FileHandle handle, const void* buffer, size_t length, int64_t position);
 bool PlatformSetEnd(FileHandle handle, int64_t size);
 bool PlatformSync(FileHandle handle);
+// Starts writing the given range of a file to the disk without waiting
+// for it, so that a later PlatformSync of a large file written in order
+// has little left to do. A hint: nothing is reported.
+void PlatformStartWriteBack(FileHandle handle, int64_t position, int64_t length);
 // Makes the file system set aside the blocks of [position, position +
 // length) without changing the file's size, so that writing them later
 // cannot fail for want of space. False when the space is not there; true
