@@ -9,6 +9,7 @@
 #include "books/ScanBookFile.h"
 #include "books/WriteBackEntry.h"
 #include "platform/LargeMemory.h"
+#include "platform/LargePages.h"
 #include "storage/LumFileSearchW.h"
 #include "storage/LumOpt.h"
 #include "storage/LumRecordImage.h"
@@ -103,7 +104,7 @@ void LumBrowseFile::LoadLibrary(LumRecordImage& catalogue)
     if (!catalogue.Empty()) {
         store.size = catalogue.record.Bytes().size() / 2;
         store.text = std::shared_ptr<char16_t[]>(new char16_t[store.size]);
-        AdviseHugePages(store.text.get(), store.size * sizeof(char16_t));
+        PreferLargePages(store.text.get(), store.size * sizeof(char16_t));
     }
     const std::vector<BookFileInfo> files = ListBookFiles(booksFolder_);
     {

@@ -30,17 +30,3 @@ MappedFile::~MappedFile()
 {
     ::munmap(const_cast<uint8_t*>(data_), size_);
 }
-
-void AdviseHugePages(void* data, size_t size)
-{
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
-#ifdef MADV_HUGEPAGE
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)begin;
-    (void)end;
-#endif
-}

@@ -2,8 +2,8 @@
 // Memory for file images of a hundred megabytes and more. On a virtual
 // machine every first touch of a 4 KiB page is a costly trap, so reading a
 // large file into fresh memory costs more in page faults than in copying:
-// a file is mapped instead of read, and a large buffer about to be filled
-// is asked for in huge pages.
+// a file is mapped instead of read (a large buffer about to be filled is
+// asked for in huge pages: LargePages.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,3 @@ private:
     const uint8_t* data_;
     size_t size_;
 };
-
-// Asks for huge pages under the whole 2 MiB steps inside [data, data +
-// size); a hint that may be refused.
-void AdviseHugePages(void* data, size_t size);

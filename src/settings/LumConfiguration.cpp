@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LargeMemory.h"
+#include "platform/LargePages.h"
 #include "platform/LittleEndian.h"
 #include "platform/PlatformFile.h"
 #include "platform/SystemCodePage.h"
@@ -390,7 +391,7 @@ std::vector<uint8_t> LumConfiguration::SerialiseWithCatalogue()
 {
     std::vector<uint8_t> image;
     image.reserve(imageSize_ + imageSize_ / 16);
-    AdviseHugePages(image.data(), image.capacity());
+    PreferLargePages(image.data(), image.capacity());
     LumRecordWriter writer(image);
     bool catalogueWritten = false;
     const auto writeCatalogue = [&] {
