@@ -1,14 +1,13 @@
-// Fuzz target: takes the input as a catalogue record from Global.cfg (a
-// record tree in its serialised form, as a damaged or crafted
-// configuration could hold it), builds a library entry from every child,
-// saves the entries as a catalogue again and checks that the saved form
-// reads back to the same entries.
+// Fuzz target: takes the input as the catalogue record of Global.cfg (a
+// record and its subtree in serialised form, as a damaged or crafted
+// configuration could hold it) and reads it where it lies, as the start-up
+// does. Every child whose stored stamp a book file could match becomes a
+// library entry; the entries are written as catalogue records again and
+// must read back to the same entries.
 // Seeds in fuzz/corpus/catalogue: see fuzz/corpus/catalogue/README.
-#include "books/LumBrowseFile.h"
 #include "books/LumBrowseFileObject.h"
 #include "books/LumCatalogueRecord.h"
-#include "storage/LumOpt.h"
-#include "storage/MemorySource.h"
+#include "storage/LumRecordImage.h"
 #include "storage/ParseFailure.h"
 
 #include <cstdint>
@@ -32,35 +31,65 @@ bool SameEntry(const LumBrowseFileObject& a, const LumBrowseFileObject& b)
     return true;
 }
 
-} // namespace
+// The stamp stored in an entry's record, read the way a matching book
+// file's listing would give it (absent halves read as zero and then do
+// not match, which is one of the cases the reader must take).
+LumCatalogueRecord::FileStamp StoredStamp(const LumRecordView& record)
+{
+    uint64_t halves[4] = {};
+    auto children = record.EachChild();
+    for (LumRecordView child; children.Next(child);) {
+        if (child.Type() <= LumCatalogueRecord::kTimeHigh)
+            halves[child.Type()] = uint32_t(child.Number());
+    }
+    return {int64_t(halves[0] | halves[1] << 32), int64_t(halves[2] | halves[3] << 32)};
+}
+
+constexpr char16_t kFolder[] = u"/nonexistent-catalogue-fuzz/";
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LumOpt catalogue;
+    LumRecordView catalogue;
     try {
-        MemorySource source(std::span<const uint8_t>(data, size));
-        catalogue.LoadFrom(source);
+        size_t at = 0;
+        catalogue = LumRecordView::ReadAt(std::span<const uint8_t>(data, size), at);
     } catch (const ParseFailure&) {
         return 0;
     }
-    // The folder is never listed: the entries come from the records alone.
-    LumBrowseFile library(u"/nonexistent-catalogue-fuzz/");
-    for (LumOpt* child = catalogue.First(); child != nullptr; child = catalogue.Next(child)) {
-        auto entry = LumCatalogueRecord::Read(*child, u"/nonexistent-catalogue-fuzz/" + child->GetWideText());
-        (void)LumCatalogueRecord::Matches(*child, 1234, 5678);
+    // Half the entries' previews go to a shared store, as at start-up, the
+    // rest to blocks of their own once the store is full.
+    LumCatalogueRecord::PreviewStore store;
+    store.size = size / 4;
+    store.text = std::shared_ptr<char16_t[]>(new char16_t[store.size + 1]);
+    std::vector<std::unique_ptr<LumBrowseFileObject>> entries;
+    std::vector<LumCatalogueRecord::FileStamp> stamps;
+    auto children = catalogue.EachChild();
+    for (LumRecordView child; children.Next(child);) {
+        const std::u16string path = kFolder + child.WideText();
+        (void)LumCatalogueRecord::ReadUnchanged(child, path, {1234, 5678});
+        const LumCatalogueRecord::FileStamp stamp = StoredStamp(child);
+        auto entry = LumCatalogueRecord::ReadUnchanged(child, path, stamp, &store);
+        if (!entry)
+            continue;
         if (entry->LineCount() > LumBrowseFileObject::kMaxPreviewLines || entry->Modified())
             std::abort();
-        library.Add(std::move(entry));
+        entries.push_back(std::move(entry));
+        stamps.push_back(stamp);
     }
-    LumOpt saved;
-    library.SaveCatalogue(saved);
-    if (saved.ChildCount() != library.Count())
-        std::abort();
-    size_t i = 0;
-    for (LumOpt* child = saved.First(); child != nullptr; child = saved.Next(child), ++i) {
-        const auto again = LumCatalogueRecord::Read(*child, library.At(i).bookPath);
-        if (!SameEntry(*again, library.At(i)))
+    std::vector<uint8_t> saved;
+    LumRecordWriter out(saved);
+    for (size_t i = 0; i < entries.size(); ++i)
+        LumCatalogueRecord::Write(out, uint32_t(i), *entries[i], &stamps[i]);
+    size_t at = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const LumRecordView record = LumRecordView::ReadAt(saved, at);
+        const auto again = LumCatalogueRecord::ReadUnchanged(record, entries[i]->bookPath, stamps[i]);
+        if (!again || record.Type() != uint32_t(i) || !SameEntry(*again, *entries[i]))
             std::abort();
     }
+    if (at != saved.size())
+        std::abort();
     return 0;
 }
