@@ -13,26 +13,16 @@
 #include "storage/ParseFailure.h"
 #include "storage/LumFile.h"
 #include "storage/LumOpt.h"
+#include "storage/RecordHeader.h"
 
 #include <vector>
 
 namespace {
 
-constexpr uint8_t kEndByte = 255;
-constexpr uint8_t kLargestInlineSize = 58;
-constexpr uint8_t kLargestSizeCode = 62;
+using RecordHeader::kEndByte;
+using RecordHeader::kLargestInlineSize;
+using RecordHeader::kLargestSizeCode;
 constexpr uint16_t kLegacyEnd = 0xFFFF;
-
-int BytesFor(uint32_t value)
-{
-    return value < 0x100 ? 1 : value < 0x10000 ? 2 : value < 0x1000000 ? 3 : 4;
-}
-
-void PutLittleEndian(uint8_t* out, uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = uint8_t(value >> (8 * i));
-}
 
 uint32_t ReadLittleEndian(LumOptSource& source, int count)
 {
@@ -53,13 +43,8 @@ uint8_t ReadByte(LumOptSource& source)
 
 void WriteHeader(LumOptSink& sink, uint32_t type, uint32_t size)
 {
-    uint8_t header[9];
-    const int typeBytes = BytesFor(type);
-    const int sizeBytes = size <= kLargestInlineSize ? 0 : BytesFor(size);
-    header[0] = uint8_t((typeBytes - 1) * 64 + (sizeBytes == 0 ? size : kLargestInlineSize + sizeBytes));
-    PutLittleEndian(header + 1, type, typeBytes);
-    PutLittleEndian(header + 1 + typeBytes, size, sizeBytes);
-    sink.Write(header, uint32_t(1 + typeBytes + sizeBytes));
+    uint8_t header[RecordHeader::kMaxBytes];
+    sink.Write(header, uint32_t(RecordHeader::Encode(header, type, size)));
 }
 
 struct Header {

@@ -3,15 +3,16 @@
 #include "storage/LumCatalogueWriter.h"
 #include "storage/LumOpt.h"
 #include "storage/ParseFailure.h"
+#include "storage/RecordHeader.h"
 
 #include <bit>
 #include <cstring>
 
 namespace {
 
-constexpr uint8_t kEndByte = 255;
-constexpr uint8_t kLargestInlineSize = 58;
-constexpr uint8_t kLargestSizeCode = 62;
+using RecordHeader::kEndByte;
+using RecordHeader::kLargestInlineSize;
+using RecordHeader::kLargestSizeCode;
 
 struct Header {
     uint32_t type = 0;
@@ -161,16 +162,9 @@ bool LumRecordView::Children::Next(LumRecordView& child)
 
 void LumRecordWriter::Header(uint32_t type, size_t size)
 {
-    const auto bytesFor = [](uint32_t v) { return v < 0x100 ? 1 : v < 0x10000 ? 2 : v < 0x1000000 ? 3 : 4; };
-    const int typeBytes = bytesFor(type);
-    const int sizeBytes = size <= kLargestInlineSize ? 0 : bytesFor(uint32_t(size));
-    uint8_t header[9];
-    header[0] = uint8_t((typeBytes - 1) * 64 + (sizeBytes == 0 ? int(size) : kLargestInlineSize + sizeBytes));
-    for (int i = 0; i < typeBytes; ++i)
-        header[1 + i] = uint8_t(type >> (8 * i));
-    for (int i = 0; i < sizeBytes; ++i)
-        header[1 + typeBytes + i] = uint8_t(size >> (8 * i));
-    out_.insert(out_.end(), header, header + 1 + typeBytes + sizeBytes);
+    uint8_t header[RecordHeader::kMaxBytes];
+    const int length = RecordHeader::Encode(header, type, uint32_t(size));
+    out_.insert(out_.end(), header, header + length);
 }
 
 void LumRecordWriter::Open(uint32_t type, std::span<const uint8_t> payload)
