@@ -11,6 +11,8 @@
 #include "settings/LumInterfaceLanguage.h"
 #include "view/TAA_Contents.h"
 
+#include "OffscreenApp.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -56,17 +58,6 @@ std::u16string ChapterText()
     return std::u16string(text.begin(), text.end());
 }
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "contents_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct ChapterBook {
     std::string path = (fs::temp_directory_path() / "lum-contents-bench.book").string();
     ChapterBook()
@@ -84,7 +75,7 @@ struct ChapterBook {
 
 void BM_OpenContents(benchmark::State& state)
 {
-    App();
+    OffscreenApp();
     static ChapterBook file;
     LumBookFile book;
     if (book.Open(std::u16string(file.path.begin(), file.path.end()), nullptr, LumBookAccess::ReadOnly)

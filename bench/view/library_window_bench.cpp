@@ -14,6 +14,8 @@
 #include "settings/LumOptions.h"
 #include "view/TAA_Browse.h"
 
+#include "OffscreenApp.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -26,20 +28,9 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "library_window_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_LibraryWindowStartToPainted(benchmark::State& state)
 {
-    App();
+    OffscreenApp();
     const char* home = std::getenv("LIBRARY_BENCH_HOME");
     if (home == nullptr || !std::filesystem::exists(std::filesystem::path(home) / "Global.cfg")) {
         state.SkipWithError("LIBRARY_BENCH_HOME names no data folder made by library_bench");

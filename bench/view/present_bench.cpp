@@ -10,6 +10,8 @@
 #include "view/LumReadingView.h"
 #include "view/TLumScroll.h"
 
+#include "OffscreenApp.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -17,17 +19,6 @@
 #include <string>
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "present_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void MakeBook(LumMemoryBookText& book)
 {
@@ -53,7 +44,7 @@ void MakeBook(LumMemoryBookText& book)
 
 void BM_Tick(benchmark::State& state, ScrollMode mode)
 {
-    App();
+    OffscreenApp();
     LumOptions options;
     LumShortcutTable shortcuts;
     TLumScroll surface;
